@@ -1,0 +1,52 @@
+// The IBS chart: which pairs it shows, how it is drawn on a Canvas, and the
+// pixel-to-data mapping of a drawing, shared by the desktop program (screen
+// and printer) and the batch tool (image files).
+#ifndef PELMARK_ANALYSIS_CHARTDRAWING_H_
+#define PELMARK_ANALYSIS_CHARTDRAWING_H_
+
+#include "analysis/PairStore.h"
+#include "lib/Canvas.h"
+#include "lib/TirveshString.h"
+
+// The user's choices that decide what the chart shows.
+struct ChartView {
+  TirveshString chartTitle = "Click to change title";
+  TirveshString selectedFamily;  // empty: all families
+  int minGenotypes = 50;
+  RgbColor classColors[RelationshipClassCount] = {0xFF0000, 0x00FF00, 0xFFFF00, 0x00FFFF,
+                                                  0x008080};
+  RgbColor classOutlineColors[RelationshipClassCount] = {0x700000, 0x007000, 0x707000,
+                                                         0x007070, 0x000000};
+  bool classVisible[RelationshipClassCount] = {true, true, true, true, false};
+};
+
+// Outline colour of a fill colour: red, green and blue each ANDed with 0x70,
+// the top byte unchanged.
+RgbColor OutlineColor(RgbColor fill);
+
+// Pixel-to-data mapping of the last drawing on screen.
+struct ChartMapping {
+  double plotOriginX = 0, plotOriginY = 0, plotSpanY = 0, plotSpanX = 0;
+  double meanAxisMin = 0, sdAxisMin = 0, meanAxisSpan = 0, sdAxisSpan = 0;
+  double pointHalfSize = 0;
+};
+
+// True when view.selectedFamily names a family of pairStore's pedigree.
+bool FamilyFilterOn(const ChartView& view);
+// True when the chart shows pair: more markers than view.minGenotypes, its
+// class visible, and (with the family filter on) either person in the
+// selected family (case-sensitive).
+bool IsPairShown(const PairSummary& pair, const ChartView& view, bool familyFilterOn);
+
+// Draws the chart of pairStore inside the outer rectangle. When onScreen,
+// the background brush is the button face and, if mapping is not null, the
+// mapping of this drawing is recorded there; otherwise the background is
+// white and nothing is recorded.
+void DrawChart(Canvas& canvas, const ChartView& view, int left, int bottom, int right, int top,
+               bool onScreen, ChartMapping* mapping);
+
+// Tick and list number formats: fixed decimals, ties away from zero, '.'
+// as the decimal separator ("0.0" is FormatFixed(v, 1)).
+TirveshString FormatFixed(double value, int decimals);
+
+#endif  // PELMARK_ANALYSIS_CHARTDRAWING_H_

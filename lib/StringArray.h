@@ -1,0 +1,44 @@
+// StringArray: an ordered, growable list of owned TirveshStrings, with the
+// tokeniser AddTokens that splits every input line into fields.
+//
+// A new array made for n strings holds n empty strings and has capacity
+// 32 * ((n + 32) / 32); later growth doubles the capacity when a request
+// reaches it. The array owns its strings. Not copyable.
+#ifndef PELMARK_LIB_STRINGARRAY_H_
+#define PELMARK_LIB_STRINGARRAY_H_
+
+#include "lib/TirveshString.h"
+
+class StringArray {
+ public:
+  static const int growthStep = 32;
+
+  explicit StringArray(int startCount = 0);
+  virtual ~StringArray();
+  StringArray(const StringArray&) = delete;
+  StringArray& operator=(const StringArray&) = delete;
+
+  // n < Capacity(): nothing; otherwise the capacity doubles once.
+  void Grow(int n);
+  // Appends a copy of s; returns the new count.
+  int Add(const TirveshString& s);
+  // Appends the non-empty tokens of text, split at runs of the characters in
+  // separators (leading and trailing separators give nothing). Existing
+  // entries stay. Returns the new count.
+  int AddTokens(const TirveshString& text, const TirveshString& separators);
+  // Deletes every string; the slot array and the capacity stay.
+  void Clear();
+
+  int Count() const { return count; }
+  int Capacity() const { return capacity; }
+  // REQUIRES: 0 <= i < Count() (not checked).
+  TirveshString& operator[](int i) { return *items[i]; }
+  const TirveshString& operator[](int i) const { return *items[i]; }
+
+ private:
+  TirveshString** items;
+  int capacity;
+  int count;
+};
+
+#endif  // PELMARK_LIB_STRINGARRAY_H_

@@ -1,0 +1,60 @@
+// Pedigree: the persons and families of one Linkage-format pedigree file.
+//
+// Life: empty (the caller fills `columns` and registers the markers), then
+// LoadFile/ReadFile append the persons in file order and end in Prepare,
+// which sorts them by family and person (CompareNoCase), rejects duplicates,
+// links parents within each family and builds the families. Every problem
+// in the file ends the program through FatalError with a message naming the
+// line, person or value. The pedigree owns its persons and families. Not
+// copyable.
+#ifndef PELMARK_PEDIGREE_PEDIGREE_H_
+#define PELMARK_PEDIGREE_PEDIGREE_H_
+
+#include <cstdio>
+
+#include "lib/TirveshString.h"
+#include "pedigree/Family.h"
+#include "pedigree/PedigreeDescription.h"
+#include "pedigree/PedigreeGlobals.h"
+#include "pedigree/Person.h"
+
+class Pedigree : public PedigreeGlobals {
+ public:
+  Pedigree();
+  ~Pedigree();
+  Pedigree(const Pedigree&) = delete;
+  Pedigree& operator=(const Pedigree&) = delete;
+
+  // Reads the named file (FatalError "Couldn't open pedigree file %s" when it
+  // cannot be opened), then prepares the pedigree.
+  void LoadFile(const char* fileName);
+  // Reads every line of an open text file, then runs Prepare. Merges into
+  // persons of earlier reads.
+  void ReadFile(FILE* input);
+
+  // Sorts, checks duplicates, links parents, builds families.
+  void Prepare();
+  // Discards the families and builds them anew from the sorted persons.
+  void BuildFamilies();
+
+  // The person with these identifiers (CompareNoCase) among the first n
+  // entries of persons, or nullptr. REQUIRES: those entries are sorted.
+  Person* FindPerson(const TirveshString& familyId, const TirveshString& personId, int n);
+  // The family with this identifier (CompareNoCase), or nullptr.
+  Family* FindFamily(const TirveshString& familyId);
+
+  // CompareFunction on two Person* slots: by familyId, then personId, both
+  // with CompareNoCase.
+  static int ComparePersons(const void* left, const void* right);
+
+  PedigreeDescription columns;
+
+  int personCapacity;
+  int personCount;
+  Person** persons;
+
+  int familyCount;
+  Family** families;
+};
+
+#endif  // PELMARK_PEDIGREE_PEDIGREE_H_

@@ -1,0 +1,28 @@
+// PedigreeDescription: the layout of a pedigree file's data columns (the
+// columns after family, individual, father, mother and sex).
+//
+// columnTypes holds one ColumnType per data column followed by one ColumnEnd
+// that columnCount does not count; columnIndexes holds the registry index of
+// each column's marker (0 for other codes). Not copyable.
+#ifndef PELMARK_PEDIGREE_PEDIGREEDESCRIPTION_H_
+#define PELMARK_PEDIGREE_PEDIGREEDESCRIPTION_H_
+
+#include "lib/IntArray.h"
+#include "pedigree/PedigreeGlobals.h"
+
+class PedigreeDescription : public PedigreeGlobals {
+ public:
+  PedigreeDescription() = default;
+  PedigreeDescription(const PedigreeDescription&) = delete;
+  PedigreeDescription& operator=(const PedigreeDescription&) = delete;
+
+  // Tokens a data line must at least hold: 5, plus 2 per ColumnMarker and 1
+  // per other code among the first columnCount columns.
+  int LineTokenCount() const;
+
+  int columnCount = 0;
+  IntArray columnTypes;
+  IntArray columnIndexes;
+};
+
+#endif  // PELMARK_PEDIGREE_PEDIGREEDESCRIPTION_H_

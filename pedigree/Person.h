@@ -1,0 +1,38 @@
+// Person: one individual of a pedigree, as read from one line of the file.
+//
+// The genotype, trait, affection and covariate arrays are sized from the
+// registry's counts when the person is constructed and never resized. The
+// parent pointers do not own. Not copyable.
+#ifndef PELMARK_PEDIGREE_PERSON_H_
+#define PELMARK_PEDIGREE_PERSON_H_
+
+#include "lib/TirveshString.h"
+#include "pedigree/PedigreeGlobals.h"
+
+class Person : public PedigreeGlobals {
+ public:
+  Person();
+  ~Person();
+  Person(const Person&) = delete;
+  Person& operator=(const Person&) = delete;
+
+  TirveshString familyId;
+  TirveshString personId;
+  TirveshString motherId;
+  TirveshString fatherId;
+  int sex;
+  int zygosity;
+  int pedigreeIndex;  // position in the sorted pedigree; -1 until prepared
+  int familyOrder;    // position in its family's memberOrder; -1 until built
+
+  AllelePair* genotypes;  // markerCount entries at construction
+  double* traits;         // traitCount entries
+  int* affections;        // affectionCount entries
+  double* covariates;     // covariateCount entries
+
+  Person* father;  // not owned; null when not found in the family
+  Person* mother;  // not owned
+  bool hasBothParents;
+};
+
+#endif  // PELMARK_PEDIGREE_PERSON_H_
