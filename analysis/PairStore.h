@@ -4,6 +4,9 @@
 #ifndef PELMARK_ANALYSIS_PAIRSTORE_H_
 #define PELMARK_ANALYSIS_PAIRSTORE_H_
 
+#include <memory>
+#include <vector>
+
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
@@ -40,7 +43,13 @@ class PairStore {
 
   // Makes room for capacity pair pointers; never shrinks.
   void ReservePairs(int capacity);
+  // Appends a copy of pair as a record owned by the store and returns it.
+  // The records live in chunks the store allocates, so that millions of
+  // pairs do not cost one heap allocation each. Grows the pointer array
+  // when it is full (the analysis reserves enough beforehand).
+  PairSummary* AddPair(const PairSummary& pair);
   // Destroys every stored pair; the array and its capacity stay.
+  // Only records made by AddPair are owned and destroyed.
   void ClearPairs();
   // Clears the pairs and destroys the current pedigree (back to the start
   // state, ranges included).
@@ -51,6 +60,13 @@ class PairStore {
   int pairCapacity = 0;
   Pedigree* currentPedigree = nullptr;  // owned
   double meanMin = 0, meanMax = 0, sdMin = 0, sdMax = 0;
+
+ private:
+  // Record storage for AddPair: chunks of growing size, the last one
+  // filled up to chunkUsed of its chunkSize records.
+  std::vector<std::unique_ptr<PairSummary[]>> chunks;
+  int chunkSize = 0;
+  int chunkUsed = 0;
 };
 
 // The program's one pair store.
