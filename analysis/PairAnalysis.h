@@ -18,9 +18,27 @@ void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers);
 // IBS count (0, 1 or 2) of two typed genotypes.
 int IbsCount(const AllelePair& a, const AllelePair& b);
 
+// The number of unordered pairs among n persons, n(n-1)/2, in 64 bits.
+inline int64_t PairsAmong(int64_t n) { return n * (n - 1) / 2; }
+
 // The number of pairs the chosen mode can produce for a prepared pedigree:
 // n(n-1)/2 for all pairs, the sum of f(f-1)/2 over the families otherwise.
 int64_t PairBound(const Pedigree& pedigree, bool allPairs);
+
+// The most pairs one analysis may store on a machine with physicalMemory
+// bytes: what half of that memory holds at a conservative cost per pair
+// (pointer, record, allocator overhead), and never more than a 32-bit
+// pairCount can count. physicalMemory <= 0 (unknown) gives the 32-bit cap.
+int64_t PairLimitForMemory(int64_t physicalMemory);
+// PairLimitForMemory of this machine's physical memory (sysconf), or of the
+// size set by SetAssumedPhysicalMemory.
+int64_t PairLimit();
+// Makes PairLimit assume bytes of physical memory (tests); 0 restores the
+// machine's own figure.
+void SetAssumedPhysicalMemory(int64_t bytes);
+// Ends the program through FatalError, naming persons, pairs and limit
+// (and suggesting within-family pairs when allPairs), when pairs > limit.
+void CheckPairBound(int persons, int64_t pairs, int64_t limit, bool allPairs);
 
 // Replaces pairStore's pedigree and pairs with those of the file at path.
 // Reports progress through the installed ProgressSink. Every problem in the
