@@ -1,0 +1,253 @@
+// The IBS chart: which pairs it shows and how it is drawn on a Canvas.
+#include "analysis/ChartDrawing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pedigree/Pedigree.h"
+
+namespace {
+
+// Grid step of the axes and of the tick labels.
+const double GridStep = 0.5;
+// Largest axis ends: IBS mean 2, IBS standard deviation 1.5.
+const double MeanAxisCap = 2.0;
+const double SdAxisCap = 1.5;
+
+// Truncates a pixel position toward zero. Positions far outside any
+// canvas (never produced by the analysis' values) are clamped first so the
+// conversion stays defined.
+int TruncatePixel(double value) {
+  const double limit = 1e9;
+  if (std::isnan(value)) return 0;
+  if (value > limit) value = limit;
+  if (value < -limit) value = -limit;
+  return static_cast<int>(value);
+}
+
+// The plot frame and axis ranges of one drawing, with the data-to-pixel
+// mapping.
+struct PlotArea {
+  int left = 0, bottom = 0, right = 0, top = 0;
+  int width = 0, height = 0;  // height is negative: y grows downwards
+  double meanLow = 0, meanHigh = 0, sdLow = 0, sdHigh = 0;
+  double meanSpan = 0, sdSpan = 0;
+
+  int PixelX(double mean) const {
+    return TruncatePixel((mean - meanLow) * width / meanSpan + left);
+  }
+  int PixelY(double sd) const { return TruncatePixel((sd - sdLow) * height / sdSpan + bottom); }
+};
+
+// Rounds the store's ranges out to the 0.5 grid, capped at 0 below and at
+// MeanAxisCap / SdAxisCap above.
+void SetAxisRanges(PlotArea* plot) {
+  double low = std::floor(2 * pairStore.meanMin) / 2;
+  plot->meanLow = low > 0 ? low : 0;
+  double high = std::ceil(2 * pairStore.meanMax) / 2;
+  plot->meanHigh = high < MeanAxisCap ? high : MeanAxisCap;
+  low = std::floor(2 * pairStore.sdMin) / 2;
+  plot->sdLow = low > 0 ? low : 0;
+  high = std::ceil(2 * pairStore.sdMax) / 2;
+  plot->sdHigh = high < SdAxisCap ? high : SdAxisCap;
+  plot->meanSpan = plot->meanHigh - plot->meanLow;
+  plot->sdSpan = plot->sdHigh - plot->sdLow;
+}
+
+void DrawTicks(Canvas& canvas, const PlotArea& plot, int labelWidth, int labelHeight) {
+  for (double v = plot.meanLow; v < plot.meanHigh + GridStep / 2; v += GridStep) {
+    int x = plot.PixelX(v);
+    int ty = plot.bottom + labelHeight / 3;
+    canvas.TextOut(x - labelWidth / 2, ty, FormatFixed(v, 1).Text());
+    canvas.MoveTo(x, ty);
+    canvas.LineTo(x, plot.bottom);
+  }
+  for (double v = plot.sdLow; v < plot.sdHigh + GridStep / 2; v += GridStep) {
+    int y = plot.PixelY(v);
+    int tx = plot.left - labelWidth / 3;
+    canvas.TextOut(tx - labelWidth, y - labelHeight / 2, FormatFixed(v, 1).Text());
+    canvas.MoveTo(tx + labelWidth / 6, y);
+    canvas.LineTo(plot.left, y);
+  }
+}
+
+// One square per shown pair in store order, so the most outlying lie on
+// top. A square of the same class on the same pixel as the one drawn just
+// before it is skipped.
+void DrawSquares(Canvas& canvas, const ChartView& view, const PlotArea& plot, int halfSize) {
+  bool filterOn = FamilyFilterOn(view);
+  int lastClass = -1, lastX = -1, lastY = -1;
+  for (int i = 0; i < pairStore.pairCount; i++) {
+    const PairSummary& pair = *pairStore.pairs[i];
+    if (!IsPairShown(pair, view, filterOn)) continue;
+    int x = plot.PixelX(pair.ibsMean);
+    int y = plot.PixelY(pair.ibsStdDev);
+    if (pair.relationship == lastClass && x == lastX && y == lastY) continue;
+    canvas.SetBrushColor(view.classColors[pair.relationship]);
+    canvas.SetPenColor(view.classOutlineColors[pair.relationship]);
+    canvas.Rectangle(x - halfSize, y - halfSize, x + halfSize, y + halfSize);
+    lastClass = pair.relationship;
+    lastX = x;
+    lastY = y;
+  }
+}
+
+void RecordMapping(const PlotArea& plot, bool withData, int halfSize, ChartMapping* mapping) {
+  mapping->plotOriginX = plot.left;
+  mapping->plotOriginY = plot.bottom;
+  mapping->plotSpanY = plot.height;
+  mapping->plotSpanX = plot.width;
+  mapping->meanAxisMin = withData ? plot.meanLow : 0;
+  mapping->sdAxisMin = withData ? plot.sdLow : 0;
+  mapping->meanAxisSpan = withData ? plot.meanSpan : 0;
+  mapping->sdAxisSpan = withData ? plot.sdSpan : 0;
+  mapping->pointHalfSize = withData ? halfSize : 0;
+}
+
+// Rounds the non-negative decimal digit string `digits`, whose first
+// `intDigits` digits form the integer part, to `decimals` fraction digits,
+// a tie away from zero. Returns the digits of the result and updates
+// intDigits when a carry adds a digit in front.
+std::string RoundDigits(std::string digits, int* intDigits, int decimals) {
+  int keep = *intDigits + decimals;
+  if (static_cast<int>(digits.size()) <= keep) digits.append(keep + 1 - digits.size(), '0');
+  bool up = digits[keep] >= '5';
+  digits.resize(keep);
+  for (int i = keep - 1; up && i >= 0; i--) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      digits[i]++;
+      up = false;
+    }
+  }
+  if (up) {
+    digits.insert(digits.begin(), '1');
+    (*intDigits)++;
+  }
+  return digits;
+}
+
+}  // namespace
+
+RgbColor OutlineColor(RgbColor fill) { return fill & 0xFF707070u; }
+
+bool FamilyFilterOn(const ChartView& view) {
+  if (pairStore.currentPedigree == nullptr || view.selectedFamily.Length() == 0) return false;
+  return pairStore.currentPedigree->FindFamily(view.selectedFamily) != nullptr;
+}
+
+bool IsPairShown(const PairSummary& pair, const ChartView& view, bool familyFilterOn) {
+  if (pair.markers <= view.minGenotypes) return false;
+  if (pair.relationship < 0 || pair.relationship >= RelationshipClassCount) return false;
+  if (!view.classVisible[pair.relationship]) return false;
+  if (!familyFilterOn) return true;
+  return pair.person1->familyId.Compare(view.selectedFamily) == 0 ||
+         pair.person2->familyId.Compare(view.selectedFamily) == 0;
+}
+
+// Integer pixel arithmetic truncates toward zero and multiplies before it
+// divides, so a given rectangle always gives the same pixels.
+void DrawChart(Canvas& canvas, const ChartView& view, int left, int bottom, int right, int top,
+               bool onScreen, ChartMapping* mapping) {
+  PlotArea plot;
+  int dx = right - left;
+  int dy = top - bottom;
+  plot.left = left + dx * 5 / 100;
+  plot.bottom = bottom + dy * 5 / 100;
+  plot.right = left + dx * 95 / 100;
+  plot.top = bottom + dy * 95 / 100;
+  plot.width = plot.right - plot.left;
+  plot.height = plot.top - plot.bottom;
+
+  canvas.SetPenColor(BlackColor);
+  canvas.SetBrushColor(onScreen ? ButtonFaceColor : WhiteColor);
+
+  // The title band: the top 15 % of the outer rectangle.
+  int titleHeight = std::abs(plot.height) * 10 / 100;
+  if (titleHeight > 2) {
+    canvas.SetFontName("Arial");
+    canvas.SetFontHeight(titleHeight);
+    canvas.SetFontBold(true);
+    int w = canvas.TextWidth(view.chartTitle.Text());
+    canvas.TextOut(plot.left + (plot.width - w) / 2, plot.top, view.chartTitle.Text());
+    plot.top = bottom + dy * 80 / 100;
+    plot.height = plot.top - plot.bottom;
+  }
+
+  SetAxisRanges(&plot);
+
+  // Room for the tick labels left of and below the frame.
+  int labelWidth = 0, labelHeight = 0;
+  int tickFontHeight = std::abs(plot.height) * 4 / 100;
+  if (tickFontHeight > 2) {
+    canvas.SetFontName("Courier New");
+    canvas.SetFontHeight(tickFontHeight);
+    canvas.SetFontBold(false);
+    labelHeight = canvas.TextHeight("0.0");
+    labelWidth = canvas.TextWidth("0.0");
+    plot.left = plot.left + labelWidth * 4 / 3;
+    plot.width = plot.right - plot.left;
+    plot.bottom = plot.bottom - labelHeight * 4 / 3;
+    plot.height = plot.top - plot.bottom;
+  }
+
+  canvas.Rectangle(plot.left, plot.bottom + 1, plot.right, plot.top);
+
+  if (plot.meanSpan * plot.sdSpan == 0) {
+    if (onScreen && mapping != nullptr) RecordMapping(plot, false, 0, mapping);
+    return;
+  }
+
+  if (labelWidth * labelHeight != 0) DrawTicks(canvas, plot, labelWidth, labelHeight);
+
+  int halfSize = labelHeight / 4 > 2 ? labelHeight / 4 : 2;
+  DrawSquares(canvas, view, plot, halfSize);
+
+  if (onScreen && mapping != nullptr) RecordMapping(plot, true, halfSize, mapping);
+}
+
+// The value is first written with 15 significant digits, the precision a
+// double holds reliably, and that decimal text is then rounded, a tie away
+// from zero. So values whose binary form lies a hair below a written tie
+// round as written: 0.15 gives "0.2", 2.675 gives "2.68", and a mean such
+// as 29/200 that arithmetic leaves a few units in the last bit off 0.145
+// gives "0.15". A result that rounds to zero carries no minus sign.
+TirveshString FormatFixed(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%f", value);
+    return TirveshString(text);
+  }
+  // "d.dddddddddddddde+XX"; the separator depends on the C locale, so
+  // only the digits and the exponent are read.
+  char scientific[40];
+  std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+  std::string digits;
+  const char* p = scientific;
+  for (; *p != '\0' && *p != 'e'; p++) {
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  }
+  int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+
+  int intDigits = exponent + 1;
+  if (intDigits < 1) {
+    digits.insert(0, 1 - intDigits, '0');
+    intDigits = 1;
+  }
+  digits = RoundDigits(digits, &intDigits, decimals);
+
+  std::string text;
+  if (value < 0 && digits.find_first_not_of('0') != std::string::npos) text = "-";
+  int skip = 0;
+  while (skip < intDigits - 1 && digits[skip] == '0') skip++;
+  text.append(digits, skip, intDigits - skip);
+  if (decimals > 0) {
+    text.push_back('.');
+    text.append(digits, intDigits, decimals);
+  }
+  return TirveshString(text.c_str());
+}

@@ -1,0 +1,209 @@
+// The pair lists: selection under a chart rectangle, display texts and the
+// pair summary file.
+#include "analysis/PairList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Longest part of the target's file name kept in the temporary file's
+// name, so that the temporary name stays within the usual name limit.
+const size_t MaxTempBaseLength = 200;
+
+// The process's file creation mask. Reading it means setting it, so it is
+// put back at once; the program creates no files on other threads.
+mode_t CurrentUmask() {
+  mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+// Permissions a new file gets from fopen: 0666 less the creation mask.
+mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
+
+// The file that writing to path would change: a symbolic link is followed
+// so that the link stays and its target is replaced, as writing through it
+// would do. A path that does not exist yet is taken as it is.
+std::string ResolveTarget(const char* path) {
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
+// Template for mkstemp in the target's folder: ".<name>.XXXXXX".
+std::string TempTemplate(const std::string& target) {
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.size() > MaxTempBaseLength) name.resize(MaxTempBaseLength);
+  return folder + "." + name + ".XXXXXX";
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t written = write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+TirveshString PersonLabel(const Person& person) {
+  return TirveshString::Concat(TirveshString::Concat(person.familyId, "->"), person.personId);
+}
+
+PairRow MakePairRow(const PairSummary& pair) {
+  PairRow row;
+  row.text[0] = PersonLabel(*pair.person1).Text();
+  row.text[1] = PersonLabel(*pair.person2).Text();
+  row.text[2] = std::to_string(pair.markers);
+  row.text[3] = FormatFixed(pair.ibsMean, 2).Text();
+  row.text[4] = FormatFixed(pair.ibsStdDev, 2).Text();
+  if (pair.relationship >= 0 && pair.relationship < RelationshipClassCount) {
+    row.text[5] = RelationshipNames[pair.relationship];
+  }
+  return row;
+}
+
+// The selection window is centred on the middle of the rectangle between
+// press and release point and reaches half the rectangle plus twice the
+// squares' half size beyond it, so a click without movement finds the
+// squares under the pointer.
+std::vector<const PairSummary*> SelectPairs(const ChartView& view, const ChartMapping& mapping,
+                                            int startX, int startY, int x, int y) {
+  std::vector<const PairSummary*> selected;
+  if (mapping.plotSpanY * mapping.plotSpanX * mapping.meanAxisSpan * mapping.sdAxisSpan == 0) {
+    return selected;
+  }
+  double widthX = std::fabs(mapping.plotSpanX);
+  double heightY = std::fabs(mapping.plotSpanY);
+  double dragX = std::fabs(static_cast<double>(startX) - x);
+  double dragY = std::fabs(static_cast<double>(startY) - y);
+  double meanTolerance = 2 * mapping.pointHalfSize * mapping.meanAxisSpan / widthX +
+                         0.5 * dragX * mapping.meanAxisSpan / widthX;
+  double sdTolerance = 2 * mapping.pointHalfSize * mapping.sdAxisSpan / heightY +
+                       0.5 * dragY * mapping.sdAxisSpan / heightY;
+  // Integer halves, truncated toward zero.
+  int cx = static_cast<int>((static_cast<long long>(x) + startX) / 2);
+  int cy = static_cast<int>((static_cast<long long>(y) + startY) / 2);
+  double centreMean =
+      (cx - mapping.plotOriginX) * mapping.meanAxisSpan / mapping.plotSpanX + mapping.meanAxisMin;
+  double centreSd =
+      (cy - mapping.plotOriginY) * mapping.sdAxisSpan / mapping.plotSpanY + mapping.sdAxisMin;
+
+  bool filterOn = FamilyFilterOn(view);
+  for (int i = pairStore.pairCount - 1; i >= 0; i--) {
+    const PairSummary& pair = *pairStore.pairs[i];
+    if (!(std::fabs(pair.ibsMean - centreMean) < meanTolerance)) continue;
+    if (!(std::fabs(pair.ibsStdDev - centreSd) < sdTolerance)) continue;
+    if (!IsPairShown(pair, view, filterOn)) continue;
+    selected.push_back(&pair);
+    if (static_cast<int>(selected.size()) == MaxSelectedPairs) break;
+  }
+  return selected;
+}
+
+std::vector<const PairSummary*> ShownPairs(const ChartView& view, int limit) {
+  std::vector<const PairSummary*> shown;
+  bool filterOn = FamilyFilterOn(view);
+  for (int i = pairStore.pairCount - 1; i >= 0; i--) {
+    if (limit >= 0 && static_cast<int>(shown.size()) >= limit) break;
+    const PairSummary& pair = *pairStore.pairs[i];
+    if (IsPairShown(pair, view, filterOn)) shown.push_back(&pair);
+  }
+  return shown;
+}
+
+// The same text as printf with "%10s %10s %10s %10s %10s %15s\n": each
+// field right-aligned in its width, a longer one written whole.
+std::string PairSummaryLine(const std::string text[6]) {
+  std::string line;
+  for (int i = 0; i < 6; i++) {
+    if (i > 0) line.push_back(' ');
+    std::string field = text[i].c_str();  // printf stops at a zero byte
+    size_t width = i < 5 ? 10 : 15;
+    if (field.size() < width) line.append(width - field.size(), ' ');
+    line += field;
+  }
+  line.push_back('\n');
+  return line;
+}
+
+std::string PairSummaryHeader() {
+  const std::string header[6] = {"Person1",  "Person2",   "Markers",
+                                 "IBS Mean", "IBS StDev", "Relationship"};
+  return PairSummaryLine(header);
+}
+
+bool WritePairSummaryFile(const char* path, const std::vector<PairRow>& rows, bool* openFailed) {
+  std::string text = PairSummaryHeader();
+  for (const PairRow& row : rows) text += PairSummaryLine(row.text);
+  return WriteFileAtomically(path, text, openFailed);
+}
+
+// A target that is not a regular file (a device, a pipe) is written in
+// place, as there is no earlier content to keep; a directory cannot be
+// opened.
+bool WriteInPlace(const std::string& target, const std::string& text, bool* openFailed) {
+  int fd = open(target.c_str(), O_WRONLY | O_TRUNC);
+  if (fd < 0) {
+    if (openFailed != nullptr) *openFailed = true;
+    return false;
+  }
+  bool ok = WriteAll(fd, text);
+  return close(fd) == 0 && ok;
+}
+
+// A regular file gets the text by way of a new file next to it, flushed to
+// disk and only then renamed over it, so the file holds either its old
+// content or all of the new one. The new file keeps the old one's
+// permissions; a file that could not be opened for writing is refused as
+// fopen would refuse it.
+bool WriteFileAtomically(const char* path, const std::string& text, bool* openFailed) {
+  if (openFailed != nullptr) *openFailed = false;
+  if (path == nullptr || *path == '\0') {
+    if (openFailed != nullptr) *openFailed = true;
+    return false;
+  }
+  std::string target = ResolveTarget(path);
+  struct stat info;
+  mode_t mode = NewFileMode();
+  if (stat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return WriteInPlace(target, text, openFailed);
+    if (access(target.c_str(), W_OK) != 0) {
+      if (openFailed != nullptr) *openFailed = true;
+      return false;
+    }
+    mode = info.st_mode & 07777;
+  }
+  std::string tempName = TempTemplate(target);
+  int fd = mkstemp(tempName.data());
+  if (fd < 0) {
+    if (openFailed != nullptr) *openFailed = true;
+    return false;
+  }
+  bool ok = fchmod(fd, mode) == 0;
+  ok = ok && WriteAll(fd, text);
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(tempName.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(tempName.c_str());
+  return ok;
+}
