@@ -55,6 +55,12 @@ class Pedigree : public PedigreeGlobals {
 
   int familyCount;
   Family** families;
+
+ private:
+  // Doubles personCapacity (capped at the largest int) and moves the person
+  // pointers into the larger array. FatalError "Out of memory" when the
+  // array cannot grow.
+  void GrowPersons();
 };
 
 #endif  // PELMARK_PEDIGREE_PEDIGREE_H_

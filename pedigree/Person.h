@@ -1,8 +1,9 @@
 // Person: one individual of a pedigree, as read from one line of the file.
 //
 // The genotype, trait, affection and covariate arrays are sized from the
-// registry's counts when the person is constructed and never resized. The
-// parent pointers do not own. Not copyable.
+// registry's counts when the person is constructed. They are only ever
+// enlarged by CoverRegistry, when a later read into the same pedigree has
+// registered more names. The parent pointers do not own. Not copyable.
 #ifndef PELMARK_PEDIGREE_PERSON_H_
 #define PELMARK_PEDIGREE_PERSON_H_
 
@@ -15,6 +16,11 @@ class Person : public PedigreeGlobals {
   ~Person();
   Person(const Person&) = delete;
   Person& operator=(const Person&) = delete;
+
+  // Enlarges the four arrays to the registry's current counts; new entries
+  // are empty (untyped, unknown). Held values are kept. Nothing happens when
+  // the arrays already cover the registry.
+  void CoverRegistry();
 
   TirveshString familyId;
   TirveshString personId;
@@ -33,6 +39,12 @@ class Person : public PedigreeGlobals {
   Person* father;  // not owned; null when not found in the family
   Person* mother;  // not owned
   bool hasBothParents;
+
+  // Lengths of the four arrays above.
+  int genotypeSlots;
+  int traitSlots;
+  int affectionSlots;
+  int covariateSlots;
 };
 
 #endif  // PELMARK_PEDIGREE_PERSON_H_

@@ -1,0 +1,451 @@
+// Reading Linkage-format lines: tokens, person fields, data columns, the end
+// of the data, merging into an earlier read, and every fatal message.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pedigree/Pedigree.h"
+#include "tests/pedigree/PedigreeTestSupport.h"
+
+using pedigree_test::Affection;
+using pedigree_test::Column;
+using pedigree_test::Covariate;
+using pedigree_test::Find;
+using pedigree_test::Marker;
+using pedigree_test::Markers;
+using pedigree_test::ReadText;
+using pedigree_test::ReadWithMarkers;
+using pedigree_test::SetLayout;
+using pedigree_test::Trait;
+using pedigree_test::WriteTempFile;
+using testing::ExitedWithCode;
+using testing::HasSubstr;
+
+namespace {
+
+void ExpectGenotype(const Person& person, int marker, int allele1, int allele2) {
+  EXPECT_EQ(person.genotypes[marker].allele1, allele1) << "marker " << marker;
+  EXPECT_EQ(person.genotypes[marker].allele2, allele2) << "marker " << marker;
+}
+
+// Reads one line with the given layout and returns field(person) of the only
+// person.
+template <typename Field>
+auto ReadOnePerson(const std::vector<Column>& layout, const std::string& line, Field field) {
+  Pedigree pedigree;
+  SetLayout(pedigree, layout);
+  ReadText(pedigree, line + "\n");
+  EXPECT_EQ(pedigree.personCount, 1);
+  return field(*pedigree.persons[0]);
+}
+
+}  // namespace
+
+TEST(PedigreeReader, GenotypeSeparatorsAreInterchangeable) {
+  for (const char* line : {"1 1 0 0 1 1/2 3/4", "1 1 0 0 1 1 2 3 4", "1\t1 0 0 1 1 / 2  3/ 4",
+                           "1/1/0/0/1/1/2/3/4"}) {
+    SCOPED_TRACE(line);
+    Pedigree pedigree;
+    ReadWithMarkers(pedigree, 2, std::string(line) + "\n");
+    ASSERT_EQ(pedigree.personCount, 1);
+    const Person& person = *pedigree.persons[0];
+    EXPECT_STREQ(person.familyId.Text(), "1");
+    EXPECT_STREQ(person.personId.Text(), "1");
+    EXPECT_EQ(person.sex, SexMale);
+    ExpectGenotype(person, Marker(0), 1, 2);
+    ExpectGenotype(person, Marker(1), 3, 4);
+  }
+}
+
+TEST(PedigreeReader, LinesWithoutTokensAreIgnored) {
+  Pedigree pedigree;
+  ReadWithMarkers(pedigree, 1, "\n   \n//\n / \t/ \n1 1 0 0 1 1/2\n\n\n1 2 0 0 2 2/2\n  \n");
+  EXPECT_EQ(pedigree.personCount, 2);
+}
+
+TEST(PedigreeReader, LineEndsAndMissingFinalLineBreak) {
+  for (const char* text : {"1 1 0 0 1 1/2\n1 2 0 0 2 3/4", "1 1 0 0 1 1/2\r\n1 2 0 0 2 3/4\r\n",
+                           "1 1 0 0 1 1/2\r1 2 0 0 2 3/4\r", "1 1 0 0 1 1/2\n\n1 2 0 0 2 3/4\n"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    Pedigree pedigree;
+    ReadWithMarkers(pedigree, 1, text);
+    ASSERT_EQ(pedigree.personCount, 2);
+    ExpectGenotype(*Find(pedigree, "1", "2"), Marker(0), 3, 4);
+  }
+}
+
+TEST(PedigreeReader, EndLineStopsTheData) {
+  for (const char* end : {"end", "END", "End", "eNd extra tokens"}) {
+    SCOPED_TRACE(end);
+    Pedigree pedigree;
+    // The lines after END are malformed and duplicate a person: never read.
+    ReadWithMarkers(pedigree, 1,
+                    std::string("1 1 0 0 1 1/2\n1 2 0 0 2 1/1\n") + end +
+                        "\n1 3\n1 1 0 0 9 1/2\n");
+    EXPECT_EQ(pedigree.personCount, 2);
+    EXPECT_EQ(pedigree.familyCount, 1);
+    EXPECT_EQ(pedigree.persons[1]->pedigreeIndex, 1);  // prepared
+  }
+}
+
+TEST(PedigreeReader, ExtraTokensAfterTheLastColumnAreIgnored) {
+  Pedigree pedigree;
+  ReadWithMarkers(pedigree, 1, "1 1 0 0 1 1/2 7/8 whatever\n");
+  ASSERT_EQ(pedigree.personCount, 1);
+  ExpectGenotype(*pedigree.persons[0], Marker(0), 1, 2);
+}
+
+TEST(PedigreeReader, EmptyFileGivesAPreparedEmptyPedigree) {
+  Pedigree pedigree;
+  ReadWithMarkers(pedigree, 2, "");
+  EXPECT_EQ(pedigree.personCount, 0);
+  EXPECT_EQ(pedigree.familyCount, 0);
+  EXPECT_EQ(pedigree.FindFamily("1"), nullptr);
+}
+
+TEST(PedigreeReader, PersonArrayGrowsPastItsInitialCapacity) {
+  std::string text;
+  const int count = 2 * 10000 + 1;
+  for (int i = 1; i <= count; i++) text += "F " + std::to_string(i) + " 0 0 1\n";
+  Pedigree pedigree;
+  ReadWithMarkers(pedigree, 0, text);
+  EXPECT_EQ(pedigree.personCount, count);
+  EXPECT_GE(pedigree.personCapacity, count);
+  EXPECT_STREQ(pedigree.persons[count - 1]->personId.Text(), std::to_string(count).c_str());
+  EXPECT_EQ(pedigree.families[0]->founderCount, count);
+}
+
+TEST(PedigreeReader, LoadFileReadsANamedFile) {
+  Pedigree pedigree;
+  SetLayout(pedigree, Markers(2));
+  pedigree.LoadFile(PELMARK_TEST_DATA "/pedigree/trio_crlf.ped");
+  ASSERT_EQ(pedigree.personCount, 3);
+  ASSERT_EQ(pedigree.familyCount, 1);
+  const Person* child = Find(pedigree, "T1", "3");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->father, Find(pedigree, "T1", "1"));
+  EXPECT_EQ(child->mother, Find(pedigree, "T1", "2"));
+  ExpectGenotype(*child, Marker(1), 2, 3);
+}
+
+TEST(PedigreeReader, SexTokens) {
+  struct Case {
+    const char* token;
+    int sex;
+  };
+  for (const Case& c : std::vector<Case>{{"1", 1}, {"M", 1}, {"m", 1}, {"male", 1}, {"10", 1},
+                                         {"2", 2}, {"F", 2}, {"f", 2}, {"female", 2},
+                                         {"?", 0}, {"X", 0}, {"x", 0}, {"0", 0}, {"u", 0},
+                                         {"+0", 0}, {"-0", 0}}) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(ReadOnePerson({}, std::string("1 1 0 0 ") + c.token,
+                            [](const Person& p) { return p.sex; }),
+              c.sex);
+  }
+}
+
+TEST(PedigreeReader, AffectionTokens) {
+  struct Case {
+    const char* token;
+    int status;
+  };
+  const int affection = Affection("disease");
+  for (const Case& c : std::vector<Case>{{"U", 1}, {"u", 1}, {"n", 1}, {"N", 1}, {"1", 1},
+                                         {"10", 1}, {"y", 2}, {"Y", 2}, {"a", 2}, {"D", 2},
+                                         {"2", 2}, {"0", 0}, {"x", 0}}) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(ReadOnePerson({{ColumnAffection, affection}}, std::string("1 1 0 0 1 ") + c.token,
+                            [&](const Person& p) { return p.affections[affection]; }),
+              c.status);
+  }
+}
+
+TEST(PedigreeReader, TraitAndCovariateTokens) {
+  struct Case {
+    const char* token;
+    double value;
+  };
+  const int trait = Trait("height");
+  const int covariate = Covariate("age");
+  for (const Case& c : std::vector<Case>{{"-99.999", MissingValue},
+                                         {"-99.9990", -99.999},
+                                         {"1.5x", MissingValue},
+                                         {"abc", MissingValue},
+                                         {"1.5", 1.5},
+                                         {"-2e3", -2000.0},
+                                         {"0", 0.0}}) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(ReadOnePerson({{ColumnTrait, trait}}, std::string("1 1 0 0 1 ") + c.token,
+                            [&](const Person& p) { return p.traits[trait]; }),
+              c.value);
+    EXPECT_EQ(ReadOnePerson({{ColumnCovariate, covariate}}, std::string("1 1 0 0 1 ") + c.token,
+                            [&](const Person& p) { return p.covariates[covariate]; }),
+              c.value);
+  }
+}
+
+TEST(PedigreeReader, MissingValueHasItsBitPattern) {
+  uint64_t bits;
+  std::memcpy(&bits, &MissingValue, sizeof(bits));
+  EXPECT_EQ(bits, 0x3266777314E45B16u);
+}
+
+TEST(PedigreeReader, ZygosityTokens) {
+  struct Case {
+    const char* token;
+    int zygosity;
+  };
+  for (const Case& c : std::vector<Case>{{"M", 1}, {"mz", 1}, {"D", 2}, {"dz", 2}, {"0", 0},
+                                         {"3", 3}, {"-4", -4}, {"x", 0}}) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(ReadOnePerson({{ColumnZygosity, 0}}, std::string("1 1 0 0 1 ") + c.token,
+                            [](const Person& p) { return p.zygosity; }),
+              c.zygosity);
+  }
+}
+
+TEST(PedigreeReader, AlleleTokensAndSkippedColumns) {
+  Pedigree pedigree;
+  SetLayout(pedigree, {{ColumnSkip, 0},
+                       {ColumnMarker, Marker(0)},
+                       {ColumnSkip, 0},
+                       {ColumnMarker, Marker(1)},
+                       {ColumnMarker, Marker(2)},
+                       {ColumnMarker, Marker(3)}});
+  ReadText(pedigree, "1 1 0 0 1 s 0/5 skip -1/2 12x/3 4294967296/1\n");
+  ASSERT_EQ(pedigree.personCount, 1);
+  const Person& person = *pedigree.persons[0];
+  ExpectGenotype(person, Marker(0), 0, 0);  // 0/5 is untyped and not stored
+  EXPECT_FALSE(person.genotypes[Marker(0)].IsTyped());
+  ExpectGenotype(person, Marker(1), -1, 2);
+  EXPECT_TRUE(person.genotypes[Marker(1)].IsTyped());
+  ExpectGenotype(person, Marker(2), 12, 3);  // leading digits, like atol
+  // A number beyond the int range saturates instead of wrapping to 0.
+  ExpectGenotype(person, Marker(3), INT_MAX, 1);
+}
+
+TEST(PedigreeReader, SecondReadMergesIntoEarlierPersons) {
+  Pedigree pedigree;
+  SetLayout(pedigree, Markers(2));
+  ReadText(pedigree, "F 1 0 0 1 1/2 0/0\nF 2 0 0 2 3/4 5/6\n");
+  // Person 1 again (family spelt in lower case): its untyped marker is
+  // filled, an untyped pair keeps what was known, and a new child links to
+  // both.
+  ReadText(pedigree, "f 1 0 0 1 2/1 7/8\nF 2 0 0 2 0/0 6/5\nF 3 1 2 1 1/3 5/7\n");
+  ASSERT_EQ(pedigree.personCount, 3);
+  ASSERT_EQ(pedigree.familyCount, 1);
+  const Person* first = Find(pedigree, "F", "1");
+  const Person* second = Find(pedigree, "F", "2");
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->familyId.Text(), "f");
+  ExpectGenotype(*first, Marker(0), 2, 1);
+  ExpectGenotype(*first, Marker(1), 7, 8);
+  ExpectGenotype(*second, Marker(0), 3, 4);
+  ExpectGenotype(*second, Marker(1), 6, 5);
+  const Person* child = Find(pedigree, "F", "3");
+  EXPECT_EQ(child->father, first);
+  EXPECT_EQ(child->mother, second);
+  EXPECT_EQ(pedigree.families[0]->memberCount, 3);
+}
+
+TEST(PedigreeReader, SecondReadWithANewlyRegisteredMarker) {
+  Pedigree pedigree;
+  SetLayout(pedigree, {{ColumnMarker, Marker(0)}});
+  ReadText(pedigree, "F 1 0 0 1 1/2\n");
+  // A marker registered after person 1 was made: the merge must give the
+  // person room for it rather than write past its genotypes.
+  const int added = PedigreeGlobals::FindOrAddMarker("merge-added-marker");
+  Pedigree::FindOrAddMarker("merge-added-marker-2");  // the registry grows further
+  pedigree.columns.columnTypes[1] = ColumnMarker;
+  pedigree.columns.columnIndexes[1] = added;
+  pedigree.columns.columnTypes.Push(ColumnEnd);
+  pedigree.columns.columnIndexes.Push(0);
+  pedigree.columns.columnCount = 2;
+  ReadText(pedigree, "F 1 0 0 1 1/2 5/6\n");
+  ASSERT_EQ(pedigree.personCount, 1);
+  ExpectGenotype(*pedigree.persons[0], Marker(0), 1, 2);
+  ExpectGenotype(*pedigree.persons[0], added, 5, 6);
+  EXPECT_GE(pedigree.persons[0]->genotypeSlots, PedigreeGlobals::markerCount);
+}
+
+TEST(PedigreeReader, RepeatedGenotypeMayReverseItsAlleles) {
+  Pedigree pedigree;
+  SetLayout(pedigree, {{ColumnMarker, Marker(0)}, {ColumnMarker, Marker(0)}});
+  ReadText(pedigree, "F 1 0 0 1 1/2 2/1\n");
+  ExpectGenotype(*pedigree.persons[0], Marker(0), 2, 1);
+}
+
+// ---- fatal messages ----
+
+TEST(PedigreeReaderDeathTest, TooFewDataItems) {
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        ReadWithMarkers(pedigree, 2, "1 1 0 0 1 1/2 3/4\n1  2 0 0 1 1/2\n");
+      },
+      ExitedWithCode(1),
+      HasSubstr("Loading Pedigree...\nThe following line includes too few data items:\n"
+                "[Expecting 9 columns, but read 7 columns]\n1  2 0 0 1 1/2\n"));
+}
+
+TEST(PedigreeReaderDeathTest, FileThatCannotBeOpened) {
+  const std::string missing = testing::TempDir() + "no-such-folder/none.ped";
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        pedigree.LoadFile(missing.c_str());
+      },
+      ExitedWithCode(1), HasSubstr("Couldn't open pedigree file " + missing));
+  // A folder opens for reading on POSIX systems but is no pedigree file.
+  const std::string folder = PELMARK_TEST_DATA "/pedigree";
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        pedigree.LoadFile(folder.c_str());
+      },
+      ExitedWithCode(1), HasSubstr("Couldn't open pedigree file " + folder));
+}
+
+TEST(PedigreeReaderDeathTest, UninterpretableSex) {
+  for (const char* token : {"3", "-1", "9", "4294967297"}) {
+    SCOPED_TRACE(token);
+    EXPECT_EXIT(
+        {
+          Pedigree pedigree;
+          ReadWithMarkers(pedigree, 0, std::string("A 1 0 0 1\nA 22 0 0 ") + token + "\n");
+        },
+        ExitedWithCode(1),
+        HasSubstr(std::string("Can't interpret the sex of individual #2\n"
+                              "Family: A  Individual: 22  Sex Code: ") +
+                  token));
+  }
+}
+
+TEST(PedigreeReaderDeathTest, IncorrectAffectionStatus) {
+  const int affection = Affection("disease");
+  for (const char* token : {"-9", "3", "4294967298"}) {
+    SCOPED_TRACE(token);
+    EXPECT_EXIT(
+        {
+          Pedigree pedigree;
+          SetLayout(pedigree, {{ColumnSkip, 0}, {ColumnAffection, affection}});
+          ReadText(pedigree, std::string("A 1 0 0 1 s ") + token + "\n");
+        },
+        ExitedWithCode(1),
+        HasSubstr(std::string("Incorrect formating for affection status Col 1, Affection "
+                              "disease\nFamily: A  Individual: 1  Status: ") +
+                  token));
+  }
+}
+
+TEST(PedigreeReaderDeathTest, ConflictsWithinOneLine) {
+  // Each layout names the same entry twice, so the second value of the line
+  // meets the first.
+  struct Case {
+    std::vector<Column> layout;
+    const char* line;
+    std::string message;
+  };
+  const int trait = Trait("height");
+  const int affection = Affection("disease");
+  const int covariate = Covariate("age");
+  const std::vector<Case> cases = {
+      {{{ColumnMarker, Marker(0)}, {ColumnMarker, Marker(0)}},
+       "F 7 0 0 1 1/2 2/3",
+       "Conflict with previous genotype - Col 1, Marker 0\n"
+       "Family: F  Individual: 7  Old: 1/2 New: 2/3"},
+      {{{ColumnTrait, trait}, {ColumnSkip, 0}, {ColumnTrait, trait}},
+       "F 7 0 0 1 1.5 x 2.25",
+       "Conflict with previous phenotype - Col 2, Trait height\n"
+       "Family: F  Individual: 7  Old: 1.500000 New: 2.250000"},
+      {{{ColumnAffection, affection}, {ColumnAffection, affection}},
+       "F 7 0 0 1 U A",
+       "Conflict with previous affection status - Col 1, Affection disease\n"
+       "Family: F  Individual: 7  Old: 1 New: 2"},
+      {{{ColumnCovariate, covariate}, {ColumnCovariate, covariate}},
+       "F 7 0 0 1 40 41",
+       "Conflict with previous value - Col 1, Covariate age\n"
+       "Family: F  Individual: 7  Old: 40.000000 New: 41.000000"},
+      {{{ColumnZygosity, 0}, {ColumnZygosity, 0}},
+       "F 7 0 0 1 M D",
+       "Conflict with previous zygosity - Column 1 in pedigree\n"
+       "Family: F  Individual: 7  Old: 1 New: 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EXIT(
+        {
+          Pedigree pedigree;
+          SetLayout(pedigree, c.layout);
+          ReadText(pedigree, std::string(c.line) + "\n");
+        },
+        ExitedWithCode(1), HasSubstr(c.message));
+  }
+}
+
+TEST(PedigreeReader, UnknownValuesDoNotConflictWithKnownOnes) {
+  // An untyped pair, an unknown value and status 0 never contradict what is
+  // known, and never replace it.
+  const int trait = Trait("height");
+  const int affection = Affection("disease");
+  Pedigree pedigree;
+  SetLayout(pedigree, {{ColumnMarker, Marker(0)},
+                       {ColumnMarker, Marker(0)},
+                       {ColumnTrait, trait},
+                       {ColumnTrait, trait},
+                       {ColumnAffection, affection},
+                       {ColumnAffection, affection}});
+  ReadText(pedigree, "F 7 0 0 1 1/2 0/3 1.5 -99.999 2 0\n");
+  const Person& person = *pedigree.persons[0];
+  ExpectGenotype(person, Marker(0), 1, 2);
+  EXPECT_EQ(person.traits[trait], 1.5);
+  EXPECT_EQ(person.affections[affection], 2);
+}
+
+TEST(PedigreeReaderDeathTest, GenotypeConflictWithAnEarlierRead) {
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        SetLayout(pedigree, Markers(2));
+        ReadText(pedigree, "F 1 0 0 1 1/2 0/0\nF 2 0 0 2 3/4 5/6\n");
+        ReadText(pedigree, "F 2 0 0 2 4/3 5/7\n");
+      },
+      ExitedWithCode(1),
+      HasSubstr("Conflict with previous genotype - Col 1, Marker 1\n"
+                "Family: F  Individual: 2  Old: 5/6 New: 5/7"));
+}
+
+TEST(PedigreeReaderDeathTest, InconsistentLayout) {
+  const std::string message = "Inconsistent Pedigree Description -- Internal Error";
+  // An unknown column code.
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        SetLayout(pedigree, {{ColumnSkip, 0}, {9, 0}});
+        ReadText(pedigree, "F 1 0 0 1 a b\n");
+      },
+      ExitedWithCode(1), HasSubstr(message));
+  // A marker index the registry does not hold.
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        SetLayout(pedigree, {{ColumnMarker, PedigreeGlobals::markerCount + 5}});
+        ReadText(pedigree, "F 1 0 0 1 1/2\n");
+      },
+      ExitedWithCode(1), HasSubstr(message));
+  // A column count beyond the layout's arrays.
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        SetLayout(pedigree, Markers(1));
+        pedigree.columns.columnCount = 4;
+        ReadText(pedigree, "F 1 0 0 1 1/2 1/2 1/2 1/2\n");
+      },
+      ExitedWithCode(1), HasSubstr(message));
+}

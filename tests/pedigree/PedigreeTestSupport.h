@@ -1,0 +1,102 @@
+// Helpers shared by the pedigree tests: column layouts, registry entries and
+// reading pedigree text through the real reader.
+//
+// The registry is process-wide and never cleared, so helpers look names up
+// (or add them) instead of assuming a fresh registry. Markers are named by
+// their decimal index in the layout ("0", "1", ...), as the analysis names
+// them.
+#ifndef PELMARK_TESTS_PEDIGREE_PEDIGREETESTSUPPORT_H_
+#define PELMARK_TESTS_PEDIGREE_PEDIGREETESTSUPPORT_H_
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pedigree/Pedigree.h"
+
+namespace pedigree_test {
+
+struct Column {
+  int type;
+  int index;
+};
+
+// Registry index of marker "<number>", registering it when new.
+inline int Marker(int number) {
+  return PedigreeGlobals::FindOrAddMarker(std::to_string(number).c_str());
+}
+
+// Finds or appends name in names, raising count when it appends. Used for the
+// trait, affection and covariate lists, which the program never fills itself.
+inline int RegisterName(StringArray& names, int& count, const char* name) {
+  for (int i = 0; i < count; i++)
+    if (names[i].Compare(name) == 0) return i;
+  names.Add(name);
+  return count++;
+}
+
+inline int Trait(const char* name) {
+  return RegisterName(PedigreeGlobals::traitNames, PedigreeGlobals::traitCount, name);
+}
+inline int Affection(const char* name) {
+  return RegisterName(PedigreeGlobals::affectionNames, PedigreeGlobals::affectionCount, name);
+}
+inline int Covariate(const char* name) {
+  return RegisterName(PedigreeGlobals::covariateNames, PedigreeGlobals::covariateCount, name);
+}
+
+// Columns for markers "0" .. "count - 1".
+inline std::vector<Column> Markers(int count) {
+  std::vector<Column> columns;
+  for (int i = 0; i < count; i++) columns.push_back({ColumnMarker, Marker(i)});
+  return columns;
+}
+
+// Sets the pedigree's layout to columns, closed by ColumnEnd.
+inline void SetLayout(Pedigree& pedigree, const std::vector<Column>& columns) {
+  PedigreeDescription& layout = pedigree.columns;
+  for (const Column& column : columns) {
+    layout.columnTypes.Push(column.type);
+    layout.columnIndexes.Push(column.index);
+  }
+  layout.columnTypes.Push(ColumnEnd);
+  layout.columnIndexes.Push(0);
+  layout.columnCount = static_cast<int>(columns.size());
+}
+
+// Reads text into pedigree through ReadFile (which also prepares it).
+inline void ReadText(Pedigree& pedigree, const std::string& text) {
+  FILE* file = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  pedigree.ReadFile(file);
+  std::fclose(file);
+}
+
+// Writes text to a file named name under the test temporary folder and
+// returns its path.
+inline std::string WriteTempFile(const std::string& name, const std::string& text) {
+  std::string path = testing::TempDir() + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+// Reads text with a layout of `markers` markers into a fresh pedigree.
+inline void ReadWithMarkers(Pedigree& pedigree, int markers, const std::string& text) {
+  SetLayout(pedigree, Markers(markers));
+  ReadText(pedigree, text);
+}
+
+// The person of the prepared pedigree, or nullptr.
+inline Person* Find(Pedigree& pedigree, const char* family, const char* person) {
+  return pedigree.FindPerson(family, person, pedigree.personCount);
+}
+
+}  // namespace pedigree_test
+
+#endif  // PELMARK_TESTS_PEDIGREE_PEDIGREETESTSUPPORT_H_
