@@ -1,0 +1,323 @@
+// Chart drawing on a recording canvas: layout arithmetic, ticks, squares,
+// filters and the recorded mapping; the outline colour and number format.
+#include "analysis/ChartDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/RecordingCanvas.h"
+#include "tests/support/TestPairs.h"
+
+namespace {
+
+using Op = RecordingCanvas::Op;
+using Call = RecordingCanvas::Call;
+
+struct Point {
+  int x, y;
+  bool operator==(const Point& other) const { return x == other.x && y == other.y; }
+};
+
+std::vector<Point> Points(const std::vector<Call>& calls) {
+  std::vector<Point> points;
+  for (const Call& call : calls) points.push_back({call.a, call.b});
+  return points;
+}
+
+void ExpectRect(const Call& call, int x1, int y1, int x2, int y2) {
+  EXPECT_EQ(call.a, x1);
+  EXPECT_EQ(call.b, y1);
+  EXPECT_EQ(call.c, x2);
+  EXPECT_EQ(call.d, y2);
+}
+
+class ChartDrawingTest : public ::testing::Test {
+ protected:
+  // Draws as the paint box of the given size does.
+  void DrawScreen(int width, int height) {
+    DrawChart(canvas, view, 0, height, width, 0, true, &mapping);
+  }
+  // The squares: every rectangle after the frame.
+  std::vector<Call> Squares() const {
+    std::vector<Call> rects = canvas.Calls(Op::Rectangle);
+    if (!rects.empty()) rects.erase(rects.begin());
+    return rects;
+  }
+  std::vector<std::string> TextsWhere(bool (*match)(const Call&)) const {
+    std::vector<std::string> texts;
+    for (const Call& call : canvas.Calls(Op::TextOut)) {
+      if (match(call)) texts.push_back(call.text);
+    }
+    return texts;
+  }
+  void FillMapping(double value) {
+    mapping = {value, value, value, value, value, value, value, value, value};
+  }
+
+  TestPairs pairs;
+  ChartView view;
+  RecordingCanvas canvas;
+  ChartMapping mapping;
+};
+
+// 481 x 388 with ranges 0 to 1 (a load that stored no pairs). By hand:
+// plot 24..456 x 369..20, title 34 px (21 characters, 428 wide), plotTop
+// 78; tick font 11 px gives labels 19 x 12, so the frame's left edge moves
+// to 49 and its bottom to 353.
+TEST_F(ChartDrawingTest, PaintBoxLayoutTitleFrameTicksAndMapping) {
+  pairs.SetRanges(0, 1, 0, 1);
+  DrawScreen(481, 388);
+
+  std::vector<Call> texts = canvas.Calls(Op::TextOut);
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts[0].text, "Click to change title");
+  EXPECT_EQ(texts[0].a, 26);
+  EXPECT_EQ(texts[0].b, 20);
+  EXPECT_EQ(texts[0].fontName, "Arial");
+  EXPECT_EQ(texts[0].fontHeight, 34);
+  EXPECT_TRUE(texts[0].fontBold);
+  EXPECT_EQ(texts[0].brushColor, ButtonFaceColor);
+  for (size_t i = 1; i < texts.size(); i++) {
+    EXPECT_EQ(texts[i].fontName, "Courier New");
+    EXPECT_EQ(texts[i].fontHeight, 11);
+    EXPECT_FALSE(texts[i].fontBold);
+  }
+  std::vector<std::string> labels = canvas.Texts();
+  EXPECT_EQ(labels, (std::vector<std::string>{"Click to change title", "0.0", "0.5", "1.0", "0.0",
+                                              "0.5", "1.0"}));
+  std::vector<Point> labelCorners = Points(texts);
+  labelCorners.erase(labelCorners.begin());
+  EXPECT_EQ(labelCorners, (std::vector<Point>{
+                              {40, 357}, {243, 357}, {447, 357}, {24, 347}, {24, 209}, {24, 72}}));
+  EXPECT_EQ(Points(canvas.Calls(Op::MoveTo)),
+            (std::vector<Point>{{49, 357}, {252, 357}, {456, 357}, {46, 353}, {46, 215}, {46, 78}}));
+  EXPECT_EQ(Points(canvas.Calls(Op::LineTo)),
+            (std::vector<Point>{{49, 353}, {252, 353}, {456, 353}, {49, 353}, {49, 215}, {49, 78}}));
+
+  std::vector<Call> rects = canvas.Calls(Op::Rectangle);
+  ASSERT_EQ(rects.size(), 1u);
+  ExpectRect(rects[0], 49, 354, 456, 78);
+  EXPECT_EQ(rects[0].penColor, BlackColor);
+  EXPECT_EQ(rects[0].brushColor, ButtonFaceColor);
+
+  EXPECT_EQ(mapping.plotOriginX, 49);
+  EXPECT_EQ(mapping.plotOriginY, 353);
+  EXPECT_EQ(mapping.plotSpanX, 407);
+  EXPECT_EQ(mapping.plotSpanY, -275);
+  EXPECT_EQ(mapping.meanAxisMin, 0);
+  EXPECT_EQ(mapping.meanAxisSpan, 1);
+  EXPECT_EQ(mapping.sdAxisMin, 0);
+  EXPECT_EQ(mapping.sdAxisSpan, 1);
+  EXPECT_EQ(mapping.pointHalfSize, 3);
+}
+
+TEST_F(ChartDrawingTest, EmptyStoreDrawsTitleAndFrameAndRecordsZeroData) {
+  FillMapping(7);
+  DrawScreen(481, 388);
+
+  EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"Click to change title"});
+  ASSERT_EQ(canvas.Calls(Op::Rectangle).size(), 1u);
+  ExpectRect(canvas.Calls(Op::Rectangle)[0], 49, 354, 456, 78);
+  EXPECT_TRUE(canvas.Calls(Op::LineTo).empty());
+  EXPECT_EQ(mapping.plotOriginX, 49);
+  EXPECT_EQ(mapping.plotOriginY, 353);
+  EXPECT_EQ(mapping.plotSpanX, 407);
+  EXPECT_EQ(mapping.plotSpanY, -275);
+  EXPECT_EQ(mapping.meanAxisMin, 0);
+  EXPECT_EQ(mapping.sdAxisMin, 0);
+  EXPECT_EQ(mapping.meanAxisSpan, 0);
+  EXPECT_EQ(mapping.sdAxisSpan, 0);
+  EXPECT_EQ(mapping.pointHalfSize, 0);
+}
+
+struct TickCase {
+  double meanMin, meanMax, sdMin, sdMax;
+  std::vector<std::string> meanTicks, sdTicks;
+};
+
+// Ranges are rounded out to the 0.5 grid and capped at 2 (mean) and 1.5
+// (standard deviation); the last tick lies on the upper end.
+TEST_F(ChartDrawingTest, TicksFollowTheHalfGrid) {
+  const std::vector<TickCase> cases = {
+      {0.37, 1.62, 0.3, 0.8, {"0.0", "0.5", "1.0", "1.5", "2.0"}, {"0.0", "0.5", "1.0"}},
+      {1.1, 1.9, 0.3, 0.8, {"1.0", "1.5", "2.0"}, {"0.0", "0.5", "1.0"}},
+      {0.6, 1.4, 0.55, 1.95, {"0.5", "1.0", "1.5"}, {"0.5", "1.0", "1.5"}},
+      {1.0, 1.0, 0.2, 0.4, {}, {}},  // one mean on the grid: span 0
+  };
+  for (const TickCase& c : cases) {
+    SCOPED_TRACE(c.meanMin);
+    canvas.calls.clear();
+    pairs.SetRanges(c.meanMin, c.meanMax, c.sdMin, c.sdMax);
+    DrawScreen(481, 388);
+    // Mean labels stand on the row below the frame, SD labels in the
+    // column left of it.
+    EXPECT_EQ(TextsWhere([](const Call& call) { return call.b == 357; }), c.meanTicks);
+    EXPECT_EQ(TextsWhere([](const Call& call) { return call.a == 24; }), c.sdTicks);
+  }
+}
+
+TEST_F(ChartDrawingTest, SpanZeroDrawsNoSquares) {
+  pairs.Add(1.0, 0.3);
+  pairs.SetRanges(1.0, 1.0, 0.3, 0.3);
+  DrawScreen(481, 388);
+  EXPECT_TRUE(Squares().empty());
+  EXPECT_EQ(mapping.meanAxisSpan, 0);
+}
+
+// 100 x 60: plot 5..95 x 57..3, a 5-pixel title, then |plotHeight| 45
+// leaves a tick font of 1 pixel: no labels, margins stay, half size 2.
+TEST_F(ChartDrawingTest, SmallRectangleHasTitleButNoTicks) {
+  pairs.Add(0.5, 0.5);
+  pairs.SetRanges(0, 1, 0, 1);
+  DrawScreen(100, 60);
+
+  std::vector<Call> texts = canvas.Calls(Op::TextOut);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].fontHeight, 5);
+  EXPECT_EQ(texts[0].b, 3);
+  EXPECT_TRUE(canvas.Calls(Op::LineTo).empty());
+  ExpectRect(canvas.Calls(Op::Rectangle)[0], 5, 58, 95, 12);
+  ASSERT_EQ(Squares().size(), 1u);
+  ExpectRect(Squares()[0], 48, 32, 52, 36);
+  EXPECT_EQ(mapping.pointHalfSize, 2);
+}
+
+// 100 x 30: the plot is 27 pixels high, so no title band either.
+TEST_F(ChartDrawingTest, TinyRectangleHasNoTitleBand) {
+  pairs.SetRanges(0, 1, 0, 1);
+  DrawScreen(100, 30);
+  EXPECT_TRUE(canvas.Calls(Op::TextOut).empty());
+  EXPECT_TRUE(canvas.Calls(Op::FontName).empty());
+  ExpectRect(canvas.Calls(Op::Rectangle)[0], 5, 30, 95, 2);
+  EXPECT_EQ(mapping.plotSpanY, -27);
+}
+
+// A square of the same class on the same pixel as the square drawn just
+// before it is skipped; a hidden pair in between does not count.
+TEST_F(ChartDrawingTest, SquaresSkipRepeatOfPreviousClassAndPixel) {
+  pairs.SetRanges(0, 1, 0, 1);
+  pairs.Add(0.5, 0.5, SibPair);
+  pairs.Add(0.5001, 0.5001, SibPair);  // same pixel (252, 215)
+  pairs.Add(0.5, 0.5, Unrelated);
+  pairs.Add(0.5, 0.5, SibPair);
+  pairs.Add(0.5, 0.5, OtherRelative);  // hidden by default
+  pairs.Add(0.5, 0.5, SibPair);
+  DrawScreen(481, 388);
+
+  std::vector<Call> squares = Squares();
+  ASSERT_EQ(squares.size(), 3u);
+  for (const Call& square : squares) ExpectRect(square, 249, 212, 255, 218);
+  EXPECT_EQ(squares[0].brushColor, 0xFF0000u);
+  EXPECT_EQ(squares[0].penColor, 0x700000u);
+  EXPECT_EQ(squares[1].brushColor, 0x00FFFFu);
+  EXPECT_EQ(squares[1].penColor, 0x007070u);
+  EXPECT_EQ(squares[2].brushColor, 0xFF0000u);
+}
+
+TEST_F(ChartDrawingTest, SquaresNeedMoreMarkersThanTheMinimum) {
+  pairs.SetRanges(0, 1, 0, 1);
+  pairs.Add(0.2, 0.2, SibPair, 50);
+  pairs.Add(0.8, 0.8, SibPair, 51);
+  DrawScreen(481, 388);
+  ASSERT_EQ(Squares().size(), 1u);
+  ExpectRect(Squares()[0], 371, 130, 377, 136);
+}
+
+// The filter is on when the pedigree has the family (found ignoring
+// case); a pair is then shown when either person's family matches with
+// case.
+TEST_F(ChartDrawingTest, FamilyFilterShowsPairsWithAPersonInTheFamily) {
+  pairs.LoadPedigree("A 1 0 0 1\nA 2 0 0 2\nB 1 0 0 1\n");
+  pairs.SetRanges(0, 1, 0, 1);
+  pairs.Add(0.2, 0.2, SibPair, 100, pairs.Find("A", "1"), pairs.Find("A", "2"));
+  pairs.Add(0.8, 0.8, Unrelated, 100, pairs.Find("A", "2"), pairs.Find("B", "1"));
+
+  struct Case {
+    const char* family;
+    bool filterOn;
+    size_t squares;
+  };
+  const Case cases[] = {{"", false, 2}, {"B", true, 1}, {"A", true, 2}, {"b", true, 0},
+                        {"C", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    view.selectedFamily = c.family;
+    canvas.calls.clear();
+    DrawScreen(481, 388);
+    EXPECT_EQ(FamilyFilterOn(view), c.filterOn);
+    EXPECT_EQ(Squares().size(), c.squares);
+  }
+  view.selectedFamily = "B";
+  canvas.calls.clear();
+  DrawScreen(481, 388);
+  EXPECT_EQ(Squares()[0].brushColor, 0x00FFFFu);
+}
+
+// The printed page's rectangle (4800 x 6360 page with 10 % margins): plot
+// 672..4128 x 5470..891, a 457-pixel title, a 152-pixel tick font (labels
+// 273 x 174), white background, and the screen mapping left alone.
+TEST_F(ChartDrawingTest, PrintedPageScalesAndRecordsNothing) {
+  pairs.SetRanges(0, 1, 0, 1);
+  pairs.Add(0.5, 0.5);
+  FillMapping(7);
+  DrawChart(canvas, view, 480, 5724, 4320, 636, false, &mapping);
+
+  std::vector<Call> texts = canvas.Calls(Op::TextOut);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].fontHeight, 457);
+  EXPECT_EQ(texts[0].b, 891);
+  EXPECT_EQ(texts[0].brushColor, WhiteColor);
+  EXPECT_EQ(texts[1].fontHeight, 152);
+  ExpectRect(canvas.Calls(Op::Rectangle)[0], 1036, 5239, 4128, 1654);
+  EXPECT_EQ(canvas.Calls(Op::Rectangle)[0].brushColor, WhiteColor);
+  EXPECT_EQ(Squares().size(), 1u);
+  EXPECT_EQ(mapping.plotOriginX, 7);
+  EXPECT_EQ(mapping.pointHalfSize, 7);
+  EXPECT_EQ(mapping.meanAxisSpan, 7);
+}
+
+TEST_F(ChartDrawingTest, ScreenDrawingWithoutMappingStillDraws) {
+  pairs.SetRanges(0, 1, 0, 1);
+  pairs.Add(0.5, 0.5);
+  DrawChart(canvas, view, 0, 388, 481, 0, true, nullptr);
+  EXPECT_EQ(Squares().size(), 1u);
+}
+
+TEST(OutlineColor, KeepsMaskedComponentsAndTopByte) {
+  const struct {
+    RgbColor fill, outline;
+  } cases[] = {{0xFF0000, 0x700000}, {0x00FF00, 0x007000}, {0xFFFF00, 0x707000},
+               {0x00FFFF, 0x007070}, {0x008080, 0x000000}, {0x123456, 0x103050},
+               {ButtonFaceColor, 0xFF000000}};
+  for (const auto& c : cases) EXPECT_EQ(OutlineColor(c.fill), c.outline) << std::hex << c.fill;
+  ChartView view;
+  for (int i = 0; i < RelationshipClassCount; i++) {
+    EXPECT_EQ(OutlineColor(view.classColors[i]), view.classOutlineColors[i]);
+  }
+}
+
+// Rounding is to the nearest, a tie away from zero, on the value as
+// written with 15 significant digits, so ties whose binary form lies just
+// below still round up.
+TEST(FormatFixed, RoundsWrittenValueTiesAwayFromZero) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.0, 1, "0.0"},       {2.0, 1, "2.0"},      {0.25, 1, "0.3"},     {0.15, 1, "0.2"},
+      {0.05, 1, "0.1"},      {0.35, 1, "0.4"},     {0.24999, 1, "0.2"},  {1.125, 2, "1.13"},
+      {2.675, 2, "2.68"},    {1.005, 2, "1.01"},   {29.0 / 200, 2, "0.15"}, {5.0 / 3, 2, "1.67"},
+      {0.995, 2, "1.00"},    {9.96, 1, "10.0"},    {99.95, 1, "100.0"},  {0.004, 2, "0.00"},
+      {-0.25, 1, "-0.3"},    {-0.04, 1, "0.0"},    {1.5, 0, "2"},        {1234.5678, 2, "1234.57"},
+      {0.44999999999999, 1, "0.4"}, {1e-300, 2, "0.00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(FormatFixed(c.value, c.decimals).Text(), c.text)
+        << c.value << " with " << c.decimals << " decimals";
+  }
+}
+
+}  // namespace
