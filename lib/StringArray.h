@@ -18,7 +18,9 @@ class StringArray {
   StringArray(const StringArray&) = delete;
   StringArray& operator=(const StringArray&) = delete;
 
-  // n < Capacity(): nothing; otherwise the capacity doubles once.
+  // n < Capacity(): nothing; otherwise the capacity doubles (once for the
+  // Count() + 1 that Add and AddTokens ask for; a larger n doubles until it
+  // fits).
   void Grow(int n);
   // Appends a copy of s; returns the new count.
   int Add(const TirveshString& s);
