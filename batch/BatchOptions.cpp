@@ -1,0 +1,227 @@
+// The batch tool's command line, read with CLI11.
+#include "batch/BatchOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <iostream>
+#include <vector>
+
+#include "batch/ChartImage.h"
+
+namespace {
+
+const char* const Description =
+    "Checks the relationships stated in a pedigree file against the genotypes\n"
+    "in that same file, without a window.\n"
+    "\n"
+    "Every pair of individuals within a family (or, with --all-pairs, every\n"
+    "pair in the file) is compared marker by marker: at each marker typed in\n"
+    "both, the two share 0, 1 or 2 alleles identical by state (IBS). A pair is\n"
+    "summarised by the number of such markers, the mean and the standard\n"
+    "deviation of its IBS counts, and the relationship class the pedigree\n"
+    "gives it: sib, half-sib, parent-offspring, unrelated, or other relative.\n"
+    "Each pair is scored by how far it lies from the centre of its class, and\n"
+    "the pairs are written most outlying first: a sample swap, a wrong parent\n"
+    "or relatives the pedigree does not know about come out on top.\n"
+    "\n"
+    "PEDIGREE_FILE is a Linkage-format pedigree, one line per individual:\n"
+    "family, individual, father, mother (0 when unknown), sex (1 male,\n"
+    "2 female, 0 unknown), then the data columns. Each marker takes two data\n"
+    "columns, its two allele numbers (0 = untyped), which may also be written\n"
+    "as one token such as 1/2. Data columns that are not markers (an\n"
+    "affection status, a trait) are left out with --skip-first/--skip-last.\n";
+
+const char* const Footer =
+    "Outputs (all written only when the whole run succeeds; nothing is left\n"
+    "half-written, and files that existed before keep their old content when\n"
+    "any output fails):\n"
+    "  --summary  the pair summary text of the desktop program's details\n"
+    "             window: columns Person1, Person2 (FAMILY->INDIVIDUAL),\n"
+    "             Markers, IBS Mean, IBS StDev (two decimals), Relationship\n"
+    "             (SIB-SIB, HALF-SIB, PARENT, Unrelated, Related).\n"
+    "  --table    tab-separated, with the header FID1 IID1 FID2 IID2 MARKERS\n"
+    "             IBS_MEAN IBS_SD RELATIONSHIP SCORE; numbers with six\n"
+    "             decimals; SCORE is the outlier score of the chosen method.\n"
+    "  --chart    the IBS chart: IBS mean across, IBS standard deviation up,\n"
+    "             one square per pair in the colour of its class (sib red,\n"
+    "             half-sib green, parent-offspring yellow, unrelated cyan,\n"
+    "             other relatives teal), the most outlying on top. The format\n"
+    "             follows the file name: .png, .svg or .pdf.\n"
+    "  The lists and the chart hold the same pairs: pairs with more than\n"
+    "  --min-genotypes markers typed in both, of the --classes chosen and,\n"
+    "  with --family, with at least one person in that family. --top limits\n"
+    "  the lists, not the chart. With no output option the summary goes to\n"
+    "  standard output; \"-\" as the --summary or --table file means standard\n"
+    "  output too.\n"
+    "\n"
+    "Exit status: 0 done; 1 the pedigree file or an output file cannot be\n"
+    "used (a message on standard error says why); 2 wrong options, skip\n"
+    "counts that leave no marker, or a --family that is not in the file.\n"
+    "\n"
+    "Examples:\n"
+    "  pelmark-batch --chart chart.png --summary pairs.txt study.ped\n"
+    "  pelmark-batch --skip-first 1 --all-pairs --top 20 study.ped\n"
+    "  pelmark-batch --classes all --method mahalanobis --table pairs.tsv \\\n"
+    "      --chart chart.pdf --title \"Study 7\" study.ped\n";
+
+// Command-line names of the relationship classes, by class code.
+const char* const ClassOptionNames[RelationshipClassCount] = {"sib", "half-sib", "parent-offspring",
+                                                              "unrelated", "other"};
+
+// Sets visible[] from the class names given; "all" turns every class on.
+void SetClassVisibility(const std::vector<std::string>& names,
+                        bool visible[RelationshipClassCount]) {
+  for (int c = 0; c < RelationshipClassCount; c++) visible[c] = false;
+  for (const std::string& name : names) {
+    for (int c = 0; c < RelationshipClassCount; c++) {
+      if (name == "all" || name == ClassOptionNames[c]) visible[c] = true;
+    }
+  }
+}
+
+std::string ToLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool ParseSide(const std::string& text, int* value) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  const char* end = text.data() + text.size();
+  std::from_chars_result result = std::from_chars(text.data(), end, *value);
+  return result.ec == std::errc() && result.ptr == end && *value >= 1 && *value <= MaxChartSide;
+}
+
+}  // namespace
+
+bool ParseChartSize(const std::string& text, int* width, int* height) {
+  size_t cross = text.find_first_of("xX");
+  if (cross == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!ParseSide(text.substr(0, cross), &w) || !ParseSide(text.substr(cross + 1), &h)) {
+    return false;
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
+int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
+  CLI::App app(Description, "pelmark-batch");
+  app.footer(Footer);
+  app.get_formatter()->column_width(28);
+  app.set_help_flag("-h,--help", "Show this help and exit");
+  app.set_version_flag("--version", std::string("pelmark-batch ") + PELMARK_VERSION,
+                       "Show the version and exit");
+
+  // The validators' own descriptions would clutter the option column; the
+  // help texts say what is allowed.
+  CLI::Validator nonNegative = CLI::NonNegativeNumber;
+  nonNegative.description("");
+  CLI::Validator methods = CLI::IsMember({"classic", "mahalanobis"}, CLI::ignore_case);
+  methods.description("");
+  CLI::Validator classNames = CLI::IsMember(
+      {"sib", "half-sib", "parent-offspring", "unrelated", "other", "all"}, CLI::ignore_case);
+  classNames.description("");
+  CLI::Validator chartName(
+      [](std::string& name) {
+        ChartFormat format;
+        return ChartFormatOf(name, &format) ? std::string()
+                                            : "the chart file name must end in .png, .svg or .pdf";
+      },
+      "", "chart file");
+  CLI::Validator chartSize(
+      [](std::string& text) {
+        int w = 0, h = 0;
+        return ParseChartSize(text, &w, &h)
+                   ? std::string()
+                   : "the size must be WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxChartSide);
+      },
+      "", "chart size");
+
+  app.add_option("PEDIGREE_FILE", options->pedigreeFile, "The Linkage-format pedigree file")
+      ->type_name("")
+      ->required();
+  app.add_option("--skip-first", options->skipFirst,
+                 "Data columns to leave out at the start of every\n"
+                 "line (default 0)")
+      ->type_name("N")
+      ->check(nonNegative);
+  app.add_option("--skip-last", options->skipLast,
+                 "Data columns to leave out at the end of every\n"
+                 "line (default 0)")
+      ->type_name("N")
+      ->check(nonNegative);
+  app.add_flag("--all-pairs", options->allPairs,
+               "Compare every pair in the file (default: only\n"
+               "the pairs within each family)");
+  app.add_option("--min-genotypes", options->minGenotypes,
+                 "Use only pairs with more than N markers typed in\n"
+                 "both (default 50; a negative N uses every pair)")
+      ->type_name("N");
+  std::string method = "classic";
+  app.add_option("--method", method,
+                 "Outlier score: classic (the larger standardised\n"
+                 "distance from the class centre; the default) or\n"
+                 "mahalanobis (squared Mahalanobis distance)")
+      ->type_name("NAME")
+      ->check(methods);
+  app.add_option("--family", options->family,
+                 "Show only pairs with a person in family ID\n"
+                 "(written as in the file)")
+      ->type_name("ID");
+  std::vector<std::string> classes = {"sib", "half-sib", "parent-offspring", "unrelated"};
+  app.add_option("--classes", classes,
+                 "Classes to show, comma-separated: sib, half-sib,\n"
+                 "parent-offspring, unrelated, other, or all\n"
+                 "(default: all but other)")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->type_name("LIST")
+      ->check(classNames);
+  app.add_option("--summary", options->summaryFile, "Write the pair summary to FILE")
+      ->type_name("FILE");
+  app.add_option("--table", options->tableFile, "Write the tab-separated pair table to FILE")
+      ->type_name("FILE");
+  app.add_option("--top", options->top,
+                 "Write only the N most outlying pairs to the lists\n"
+                 "(default: all)")
+      ->type_name("N")
+      ->check(nonNegative);
+  app.add_option("--chart", options->chartFile, "Draw the chart into FILE (.png, .svg or .pdf)")
+      ->type_name("FILE")
+      ->check(chartName);
+  std::string size;
+  app.add_option("--size", size,
+                 "Chart size: pixels for PNG and SVG (default\n"
+                 "1600x1200); points (1/72 inch) of the PDF page\n"
+                 "(default A4 landscape)")
+      ->type_name("WxH")
+      ->check(chartSize);
+  CLI::Option* titleOption = app.add_option("--title", options->title,
+                                            "Chart title (default: the pedigree file's name;\n"
+                                            "\"\" for none)")
+                                 ->type_name("TEXT");
+  app.add_flag("-q,--quiet", options->quiet,
+               "No progress bar (it shows only when standard\n"
+               "error is a terminal)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    int status = app.exit(error);
+    return status == 0 ? 0 : UsageExitStatus;
+  }
+
+  options->useMahalanobis = ToLower(method) == "mahalanobis";
+  std::vector<std::string> lowered;
+  for (const std::string& name : classes) lowered.push_back(ToLower(name));
+  SetClassVisibility(lowered, options->classVisible);
+  if (!size.empty()) ParseChartSize(size, &options->chartWidth, &options->chartHeight);
+  options->titleGiven = titleOption->count() > 0;
+  return -1;
+}

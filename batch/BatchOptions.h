@@ -1,0 +1,51 @@
+// BatchOptions: what one run of the batch tool is asked to do, read from
+// its command line.
+//
+// ParseBatchOptions reads the command line with CLI11. It answers --help
+// and --version itself (on standard output) and reports wrong options (on
+// standard error); in those cases it tells the caller to end the program
+// with the exit status it returns.
+#ifndef PELMARK_BATCH_BATCHOPTIONS_H_
+#define PELMARK_BATCH_BATCHOPTIONS_H_
+
+#include <string>
+
+#include "analysis/PairStore.h"
+
+// The output file name that stands for standard output.
+const char* const StandardOutputName = "-";
+
+struct BatchOptions {
+  std::string pedigreeFile;
+  int skipFirst = 0;
+  int skipLast = 0;
+  bool allPairs = false;
+  int minGenotypes = 50;
+  bool useMahalanobis = false;
+  std::string family;  // empty: every family
+  bool classVisible[RelationshipClassCount] = {true, true, true, true, false};
+  std::string summaryFile;  // empty: not written
+  std::string tableFile;    // empty: not written
+  std::string chartFile;    // empty: not drawn
+  int top = -1;             // rows of the lists; negative: all
+  int chartWidth = 0;       // 0 with chartHeight 0: the default size
+  int chartHeight = 0;
+  bool titleGiven = false;
+  std::string title;
+  bool quiet = false;
+};
+
+// Exit status for wrong options.
+const int UsageExitStatus = 2;
+
+// Fills *options from the command line. Returns -1 when the run should go
+// on; otherwise the exit status to end with: 0 after --help or --version,
+// UsageExitStatus after an error in the options (already reported).
+int ParseBatchOptions(int argc, char** argv, BatchOptions* options);
+
+// Reads "WxH" (e.g. 1600x1200) into *width and *height. Returns false,
+// leaving both alone, unless both are whole numbers from 1 to MaxChartSide.
+const int MaxChartSide = 10000;
+bool ParseChartSize(const std::string& text, int* width, int* height);
+
+#endif  // PELMARK_BATCH_BATCHOPTIONS_H_

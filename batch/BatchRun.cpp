@@ -1,0 +1,216 @@
+// One run of the batch tool.
+#include "batch/BatchRun.h"
+
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/ChartDrawing.h"
+#include "analysis/PairAnalysis.h"
+#include "analysis/PairList.h"
+#include "analysis/PairScoring.h"
+#include "analysis/PairStore.h"
+#include "analysis/PedigreeProbe.h"
+#include "analysis/Progress.h"
+#include "batch/ChartImage.h"
+#include "batch/OutputFiles.h"
+#include "batch/PairTexts.h"
+#include "batch/TerminalProgress.h"
+#include "lib/FatalError.h"
+#include "pedigree/Family.h"
+
+namespace {
+
+// The progress bar on screen while the analysis runs, and the fatal error
+// sink it replaced: a message about the file must start on a clean line.
+TerminalProgress* activeProgress = nullptr;
+FatalErrorSink previousFatalSink = nullptr;
+
+void ClearProgressThenReport(const char* message) {
+  if (activeProgress != nullptr) activeProgress->Clear();
+  previousFatalSink(message);
+}
+
+void Report(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+}
+
+// Output file names as the user gave them, with the option that named
+// them; with none, the summary goes to standard output.
+enum class OutputKind { Summary, Table, Chart };
+struct NamedOutput {
+  OutputKind kind;
+  const char* option;
+  std::string path;
+};
+
+std::vector<NamedOutput> RequestedOutputs(const BatchOptions& options) {
+  std::vector<NamedOutput> outputs;
+  if (!options.summaryFile.empty()) outputs.push_back({OutputKind::Summary, "--summary", options.summaryFile});
+  if (!options.tableFile.empty()) outputs.push_back({OutputKind::Table, "--table", options.tableFile});
+  if (!options.chartFile.empty()) outputs.push_back({OutputKind::Chart, "--chart", options.chartFile});
+  return outputs;
+}
+
+// Refuses two outputs that name one file (each would destroy the other).
+bool OutputsAreDistinct(const std::vector<NamedOutput>& outputs) {
+  for (size_t i = 0; i < outputs.size(); i++) {
+    for (size_t j = i + 1; j < outputs.size(); j++) {
+      if (ResolvedOutputPath(outputs[i].path) == ResolvedOutputPath(outputs[j].path)) {
+        Report(std::string("pelmark-batch: ") + outputs[i].option + " and " + outputs[j].option +
+               " name the same file: " + outputs[j].path);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs) {
+  for (const NamedOutput& output : outputs) {
+    std::string problem = OutputPathProblem(output.path);
+    if (!problem.empty()) {
+      Report("Error opening output file!");
+      Report(output.path + ": " + problem);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Analyses the file into pairStore, then scores and orders the pairs and
+// sets the axis ranges, as the Load command does.
+void AnalyseAndScore(const BatchOptions& options, int markers) {
+  std::unique_ptr<TerminalProgress> progress;
+  if (!options.quiet && isatty(fileno(stderr))) {
+    progress = std::make_unique<TerminalProgress>(stderr, options.allPairs);
+    activeProgress = progress.get();
+    previousFatalSink = SetFatalErrorSink(ClearProgressThenReport);
+  }
+  ProgressSink* previousSink = SetProgressSink(progress.get());
+  AnalysePedigreeFile(options.pedigreeFile.c_str(), options.skipFirst, markers,
+                      options.allPairs);
+  SetProgressSink(previousSink);
+  if (progress) {
+    SetFatalErrorSink(previousFatalSink);
+    activeProgress = nullptr;
+  }
+  ScorePairs(options.useMahalanobis, options.minGenotypes);
+  ComputeAxisRanges();
+}
+
+// True when --family names a family of the file exactly as written there
+// (the chart's filter compares identifiers with case).
+bool FamilyIsKnown(const std::string& family) {
+  Family* found = pairStore.currentPedigree->FindFamily(family.c_str());
+  if (found != nullptr && found->familyId.Compare(family.c_str()) == 0) return true;
+  std::string message = "pelmark-batch: there is no family " + family + " in the pedigree file";
+  if (found != nullptr) message += std::string(" (did you mean ") + found->familyId.Text() + "?)";
+  Report(message);
+  return false;
+}
+
+ChartView MakeChartView(const BatchOptions& options) {
+  ChartView view;
+  view.chartTitle = options.titleGiven ? options.title.c_str()
+                                       : FileNameOf(options.pedigreeFile).c_str();
+  view.selectedFamily = options.family.c_str();
+  view.minGenotypes = options.minGenotypes;
+  for (int c = 0; c < RelationshipClassCount; c++) view.classVisible[c] = options.classVisible[c];
+  return view;
+}
+
+// Qt's own notes (a missing runtime folder and the like) are not the
+// user's business in a batch run; only its critical and fatal messages
+// reach standard error.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  }
+}
+
+// The chart needs a QGuiApplication for its fonts. The tool shows no
+// window, so Qt runs on its offscreen platform unless the user chose one.
+bool RenderChartFile(const BatchOptions& options, const ChartView& view, char* programName,
+                     std::string* bytes) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+  }
+  qInstallMessageHandler(QuietQtMessages);
+  int qtArgc = 1;
+  char* qtArgv[] = {programName, nullptr};
+  QGuiApplication application(qtArgc, qtArgv);
+  ChartFormat format = ChartFormat::Png;
+  ChartFormatOf(options.chartFile, &format);
+  return RenderChart(view, format, options.chartWidth, options.chartHeight, bytes);
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, char* programName) {
+  std::vector<NamedOutput> requested = RequestedOutputs(options);
+  if (requested.empty()) requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
+  if (!OutputsAreDistinct(requested)) return UsageExitStatus;
+
+  int dataColumns = 0;
+  if (!ProbePedigreeFile(options.pedigreeFile.c_str(), &dataColumns)) {
+    Report("There is a problem with the pedigree file");
+    Report(options.pedigreeFile +
+           ": cannot be read, or its first line does not hold the five leading columns and at "
+           "least two data columns");
+    return FailureExitStatus;
+  }
+  int markers = LoadedMarkerCount(dataColumns, options.skipFirst, options.skipLast);
+  if (markers <= 0) {
+    Report("pelmark-batch: no markers to load: the file has " + std::to_string(dataColumns) +
+           " data columns, and skipping " + std::to_string(options.skipFirst) + " first and " +
+           std::to_string(options.skipLast) + " last leaves " + std::to_string(markers) +
+           " markers (two columns each)");
+    return UsageExitStatus;
+  }
+  if (!OutputsCanBeWritten(requested)) return FailureExitStatus;
+
+  AnalyseAndScore(options, markers);
+  if (!options.family.empty() && !FamilyIsKnown(options.family)) return UsageExitStatus;
+
+  ChartView view = MakeChartView(options);
+  std::vector<const PairSummary*> listed = ShownPairs(view, options.top);
+  std::vector<PendingOutput> outputs;
+  for (const NamedOutput& output : requested) {
+    PendingOutput pending{output.path, std::string()};
+    if (output.kind == OutputKind::Chart) {
+      if (!RenderChartFile(options, view, programName, &pending.bytes)) {
+        Report("pelmark-batch: the chart could not be drawn into " + output.path);
+        return FailureExitStatus;
+      }
+    } else if (output.kind == OutputKind::Table) {
+      pending.bytes = PairTableText(listed);
+    } else {
+      pending.bytes = PairSummaryText(listed);
+    }
+    outputs.push_back(std::move(pending));
+  }
+
+  std::string failedPath;
+  bool openFailed = false;
+  if (!WriteOutputs(outputs, &failedPath, &openFailed)) {
+    Report(openFailed ? "Error opening output file!" : "Error writing output file!");
+    Report(failedPath + ": nothing was written");
+    return FailureExitStatus;
+  }
+  return 0;
+}

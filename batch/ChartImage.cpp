@@ -1,0 +1,131 @@
+// The chart drawn into PNG, SVG or PDF bytes.
+#include "batch/ChartImage.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+#include <QSvgGenerator>
+
+#include <cctype>
+
+#include "ui/PainterCanvas.h"
+
+namespace {
+
+// Resolution of a PDF page's device pixels: the chart's fonts and squares
+// are sized from the plot's height in pixels, as on a printer.
+const int PdfResolution = 300;
+// An SVG pixel is a CSS pixel, 1/96 inch.
+const int SvgResolution = 96;
+
+std::string ToStdString(const QByteArray& data) {
+  return std::string(data.constData(), static_cast<size_t>(data.size()));
+}
+
+// DrawChart as the printout calls it, onto a painter that is active.
+void DrawOnPainter(QPainter* painter, const ChartView& view, int left, int bottom, int right,
+                   int top) {
+  PainterCanvas canvas(painter);
+  DrawChart(canvas, view, left, bottom, right, top, false, nullptr);
+}
+
+bool RenderPng(const ChartView& view, int width, int height, std::string* bytes) {
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  image.fill(Qt::white);
+  QPainter painter;
+  if (!painter.begin(&image)) return false;
+  DrawOnPainter(&painter, view, 0, height, width, 0);
+  painter.end();
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return false;
+  *bytes = ToStdString(data);
+  return true;
+}
+
+bool RenderSvg(const ChartView& view, int width, int height, std::string* bytes) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setResolution(SvgResolution);
+  generator.setSize(QSize(width, height));
+  generator.setViewBox(QRect(0, 0, width, height));
+  generator.setTitle(QString::fromUtf8(view.chartTitle.Text()));
+  generator.setDescription(QStringLiteral("IBS chart made by Pelmark"));
+  QPainter painter;
+  if (!painter.begin(&generator)) return false;
+  painter.fillRect(QRect(0, 0, width, height), Qt::white);
+  DrawOnPainter(&painter, view, 0, height, width, 0);
+  if (!painter.end()) return false;
+  *bytes = ToStdString(data);
+  return true;
+}
+
+bool RenderPdf(const ChartView& view, int width, int height, std::string* bytes) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(PdfResolution);
+  writer.setCreator(QStringLiteral("Pelmark"));
+  writer.setTitle(QString::fromUtf8(view.chartTitle.Text()));
+  QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+  if (width > 0 && height > 0) {
+    QPageSize pageSize(QSizeF(width, height), QPageSize::Point, QString(),
+                       QPageSize::ExactMatch);
+    layout = QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF());
+  }
+  if (!writer.setPageLayout(layout)) return false;
+  QPainter painter;
+  if (!painter.begin(&writer)) return false;
+  // The printout's outer rectangle: the page less 10 % on every side.
+  int w = writer.width();
+  int h = writer.height();
+  DrawOnPainter(&painter, view, static_cast<int>(0.1 * w), static_cast<int>(0.9 * h),
+                static_cast<int>(0.9 * w), static_cast<int>(0.1 * h));
+  if (!painter.end()) return false;
+  *bytes = ToStdString(data);
+  return true;
+}
+
+}  // namespace
+
+bool ChartFormatOf(const std::string& fileName, ChartFormat* format) {
+  if (fileName.size() < 5) return false;
+  std::string extension = fileName.substr(fileName.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".png") {
+    *format = ChartFormat::Png;
+  } else if (extension == ".svg") {
+    *format = ChartFormat::Svg;
+  } else if (extension == ".pdf") {
+    *format = ChartFormat::Pdf;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool RenderChart(const ChartView& view, ChartFormat format, int width, int height,
+                 std::string* bytes) {
+  switch (format) {
+    case ChartFormat::Png:
+      if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
+      return RenderPng(view, width, height, bytes);
+    case ChartFormat::Svg:
+      if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
+      return RenderSvg(view, width, height, bytes);
+    case ChartFormat::Pdf:
+      return RenderPdf(view, width, height, bytes);
+  }
+  return false;
+}

@@ -1,0 +1,178 @@
+// All-or-nothing writing of the batch tool's outputs.
+#include "batch/OutputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/PairList.h"
+#include "batch/BatchOptions.h"
+
+namespace {
+
+// Longest part of the target's name kept in a hidden file's name, so that
+// the hidden name stays within the usual name limit.
+const size_t MaxHiddenBaseLength = 200;
+
+// An output on its way: the hidden file that holds its bytes until it is
+// moved over target.
+struct StagedFile {
+  std::string hidden;
+  std::string target;
+};
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Permissions a new file gets: 0666 less the process's creation mask.
+// Reading the mask means setting it, so it is put back at once.
+mode_t NewFileMode() {
+  mode_t mask = umask(022);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool IsStandardOutput(const std::string& path) { return path == StandardOutputName; }
+
+// True when path exists and is neither a regular file nor a folder: a
+// device or a pipe, written in place.
+bool IsSpecialFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Creates an empty hidden file in target's folder with the permissions
+// target has (or a new file gets). Returns its name, or "" on failure.
+std::string CreateHiddenFile(const std::string& target) {
+  std::string base = BaseNameOf(target);
+  if (base.size() > MaxHiddenBaseLength) base.resize(MaxHiddenBaseLength);
+  std::string name = FolderOf(target) + "/." + base + ".pelmark-XXXXXX";
+  int fd = mkstemp(name.data());
+  if (fd < 0) return std::string();
+  struct stat info;
+  mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
+  bool ok = fchmod(fd, mode) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(name.c_str());
+    return std::string();
+  }
+  return name;
+}
+
+void RemoveHiddenFiles(const std::vector<StagedFile>& staged, size_t from) {
+  for (size_t i = from; i < staged.size(); i++) unlink(staged[i].hidden.c_str());
+}
+
+bool WriteStandardOutput(const std::string& bytes) {
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+  return std::fflush(stdout) == 0 && ok;
+}
+
+}  // namespace
+
+std::string ResolvedOutputPath(const std::string& path) {
+  if (IsStandardOutput(path)) return path;
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+  }
+  // Not there yet: resolve the folder and keep the name.
+  std::string folder = FolderOf(path);
+  if (char* resolved = realpath(folder.c_str(), nullptr)) {
+    std::string target = resolved;
+    std::free(resolved);
+    if (target != "/") target += "/";
+    return target + BaseNameOf(path);
+  }
+  return path;
+}
+
+std::string OutputPathProblem(const std::string& path) {
+  if (IsStandardOutput(path)) return std::string();
+  if (path.empty()) return "no file name";
+  std::string target = ResolvedOutputPath(path);
+  struct stat info;
+  if (stat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (access(target.c_str(), W_OK) != 0) return std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return std::string();
+  } else if (errno != ENOENT) {
+    return std::strerror(errno);
+  }
+  // A regular file is written by way of a hidden file in its folder: try
+  // to make one there.
+  std::string folder = FolderOf(target);
+  struct stat folderInfo;
+  if (stat(folder.c_str(), &folderInfo) != 0) return "the folder " + folder + " does not exist";
+  if (!S_ISDIR(folderInfo.st_mode)) return folder + " is not a folder";
+  std::string probe = folder + "/.pelmark-probe-XXXXXX";
+  int fd = mkstemp(probe.data());
+  if (fd < 0) return "cannot create files in " + folder + ": " + std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return std::string();
+}
+
+bool WriteOutputs(const std::vector<PendingOutput>& outputs, std::string* failedPath,
+                  bool* openFailed) {
+  *openFailed = false;
+  std::vector<StagedFile> staged;
+  std::vector<const PendingOutput*> inPlace;
+  auto fail = [&](const std::string& path, bool couldNotOpen) {
+    RemoveHiddenFiles(staged, 0);
+    *failedPath = path;
+    *openFailed = couldNotOpen;
+    return false;
+  };
+
+  // 1. Regular files: the bytes go into hidden files next to them.
+  for (const PendingOutput& output : outputs) {
+    if (IsStandardOutput(output.path) || IsSpecialFile(output.path)) {
+      inPlace.push_back(&output);
+      continue;
+    }
+    std::string target = ResolvedOutputPath(output.path);
+    std::string hidden = CreateHiddenFile(target);
+    if (hidden.empty()) return fail(output.path, true);
+    staged.push_back({hidden, target});
+    bool couldNotOpen = false;
+    if (!WriteFileAtomically(hidden.c_str(), output.bytes, &couldNotOpen)) {
+      return fail(output.path, couldNotOpen);
+    }
+  }
+
+  // 2. Devices, pipes and standard output, in place.
+  for (const PendingOutput* output : inPlace) {
+    bool couldNotOpen = false;
+    bool ok = IsStandardOutput(output->path)
+                  ? WriteStandardOutput(output->bytes)
+                  : WriteFileAtomically(output->path.c_str(), output->bytes, &couldNotOpen);
+    if (!ok) return fail(output->path, couldNotOpen);
+  }
+
+  // 3. Every byte is written: move the hidden files over their names.
+  for (size_t i = 0; i < staged.size(); i++) {
+    if (rename(staged[i].hidden.c_str(), staged[i].target.c_str()) != 0) {
+      RemoveHiddenFiles(staged, i);
+      *failedPath = staged[i].target;
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,41 @@
+// OutputFiles: the batch tool writes its outputs all or nothing.
+//
+// Every output is made in memory first. Before the (long) analysis the
+// tool checks that each output can be created; after it, WriteOutputs
+// writes each file's bytes (through WriteFileAtomically) into a hidden
+// file next to it, and only when every one of them was written in full
+// moves them over their names. So a failure (a full disk, say) leaves no
+// new file behind and every file that existed before with its old content.
+// Devices and pipes (e.g. /dev/stdout) and standard output itself are
+// written in place, after the hidden files and before the moves; what a
+// device received cannot be taken back.
+#ifndef PELMARK_BATCH_OUTPUTFILES_H_
+#define PELMARK_BATCH_OUTPUTFILES_H_
+
+#include <string>
+#include <vector>
+
+// One output of a run: a file name, or StandardOutputName ("-"), and the
+// bytes that go there.
+struct PendingOutput {
+  std::string path;
+  std::string bytes;
+};
+
+// Why the file at path cannot be written by this run, or "" when it can:
+// the folder is missing or not writable, path names a folder, or an
+// existing file is not writable. StandardOutputName is always writable.
+std::string OutputPathProblem(const std::string& path);
+
+// The file that writing to path changes, as an absolute name: a symbolic
+// link at path is followed. Two outputs with the same resolved name are
+// the same file.
+std::string ResolvedOutputPath(const std::string& path);
+
+// Writes every output, all or nothing (see above). Returns true when all
+// were written. Otherwise returns false and sets *failedPath to the output
+// that failed and *openFailed to whether it could not even be opened.
+bool WriteOutputs(const std::vector<PendingOutput>& outputs, std::string* failedPath,
+                  bool* openFailed);
+
+#endif  // PELMARK_BATCH_OUTPUTFILES_H_

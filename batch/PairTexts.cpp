@@ -1,0 +1,52 @@
+// The batch tool's pair summary and pair table texts.
+#include "batch/PairTexts.h"
+
+#include <charconv>
+
+#include "analysis/PairList.h"
+
+std::string PairSummaryText(const std::vector<const PairSummary*>& pairs) {
+  std::string text = PairSummaryHeader();
+  for (const PairSummary* pair : pairs) text += PairSummaryLine(MakePairRow(*pair).text);
+  return text;
+}
+
+std::string PairTableHeader() {
+  return "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\n";
+}
+
+std::string FormatSixDecimals(double value) {
+  char text[512];
+  std::to_chars_result result =
+      std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+  if (result.ec != std::errc()) return "nan";
+  return std::string(text, result.ptr);
+}
+
+std::string PairTableText(const std::vector<const PairSummary*>& pairs) {
+  std::string text = PairTableHeader();
+  for (const PairSummary* pair : pairs) {
+    const char* relationship = pair->relationship >= 0 && pair->relationship < RelationshipClassCount
+                                   ? RelationshipNames[pair->relationship]
+                                   : "";
+    text += pair->person1->familyId.Text();
+    text += '\t';
+    text += pair->person1->personId.Text();
+    text += '\t';
+    text += pair->person2->familyId.Text();
+    text += '\t';
+    text += pair->person2->personId.Text();
+    text += '\t';
+    text += std::to_string(pair->markers);
+    text += '\t';
+    text += FormatSixDecimals(pair->ibsMean);
+    text += '\t';
+    text += FormatSixDecimals(pair->ibsStdDev);
+    text += '\t';
+    text += relationship;
+    text += '\t';
+    text += FormatSixDecimals(pair->outlierScore);
+    text += '\n';
+  }
+  return text;
+}

@@ -1,0 +1,29 @@
+// PairTexts: the batch tool's two lists of pairs as text.
+//
+// The summary is the details window's pair summary file, byte for byte:
+// its header line, then one PairSummaryLine of MakePairRow per pair. The
+// table is for programs: tab-separated, one header line, identifiers as in
+// the file and numbers with six decimals.
+#ifndef PELMARK_BATCH_PAIRTEXTS_H_
+#define PELMARK_BATCH_PAIRTEXTS_H_
+
+#include <string>
+#include <vector>
+
+#include "analysis/PairStore.h"
+
+// The pair summary text of pairs, in the order given.
+std::string PairSummaryText(const std::vector<const PairSummary*>& pairs);
+
+// The table's header line (with its line feed).
+std::string PairTableHeader();
+// The tab-separated table of pairs, header first, in the order given:
+// FID1, IID1, FID2, IID2, MARKERS, IBS_MEAN, IBS_SD, RELATIONSHIP (the
+// class's display name), SCORE.
+std::string PairTableText(const std::vector<const PairSummary*>& pairs);
+
+// value with exactly six decimals and '.' as the separator, whatever the
+// locale.
+std::string FormatSixDecimals(double value);
+
+#endif  // PELMARK_BATCH_PAIRTEXTS_H_
