@@ -1,0 +1,65 @@
+// TDetailForm: the "IBS Details" window listing the pairs of one chart
+// selection, one row per pair with its class picture, and saving them as a
+// pair summary file. Each window is a snapshot: its rows hold texts and
+// pictures fixed when it was filled, nothing of the pair store. Shown
+// without blocking; closing hides it, and its owner (the main window)
+// destroys it.
+#ifndef PELMARK_UI_DETAILUNIT_H_
+#define PELMARK_UI_DETAILUNIT_H_
+
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+#include <vector>
+
+#include "analysis/PairList.h"
+#include "analysis/PairStore.h"
+#include "lib/Canvas.h"
+
+class QPushButton;
+class QTreeWidget;
+
+class TDetailForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A window owned by owner (destroyed with it).
+  explicit TDetailForm(QWidget* owner);
+
+  // Draws the five class pictures, one per class code in order, in the
+  // given fill colours (9 x 9, outlined in black). Later colour changes do
+  // not reach them.
+  void SetClassPictures(const RgbColor classColors[RelationshipClassCount]);
+  // Appends a row showing the picture of classCode and the six texts.
+  void AddRow(int classCode, const PairRow& row);
+
+  int RowCount() const { return static_cast<int>(rows.size()); }
+  // The picture of classCode as drawn by SetClassPictures.
+  QIcon ClassPicture(int classCode) const;
+
+  // One class picture: a 9 x 9 rectangle filled with color and outlined
+  // with a black one-pixel pen.
+  static QPixmap DrawClassPicture(RgbColor color);
+
+ public slots:
+  // Asks for a file name and writes the pair summary: the selected rows
+  // when any is selected, all rows otherwise, in list order. A file that
+  // cannot be written gets an error box and no half-written content.
+  void SaveButtonClick();
+  // Hides the window.
+  void CloseButtonClick();
+
+ private:
+  // Lays out the list above the two buttons at the bottom right.
+  void FormCreate();
+  // The rows to save: the selected ones, or all when none is selected.
+  std::vector<PairRow> RowsToSave() const;
+
+  QTreeWidget* ListView = nullptr;
+  QPushButton* SaveButton = nullptr;
+  QPushButton* CloseButton = nullptr;
+  QList<QIcon> ImageList;
+  std::vector<PairRow> rows;  // the texts of each list row, in list order
+};
+
+#endif  // PELMARK_UI_DETAILUNIT_H_

@@ -1,0 +1,30 @@
+#include "ui/FormMetrics.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/PainterCanvas.h"
+
+namespace {
+
+// Logical dots per inch of the primary screen; 96 without a screen.
+double ScreenDpi() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+}
+
+int Scale(int pixels, double designDpi) {
+  return qRound(pixels * ScreenDpi() / designDpi);
+}
+
+}  // namespace
+
+int FromDesign120(int pixels) { return Scale(pixels, 120.0); }
+
+int FromDesign96(int pixels) { return Scale(pixels, 96.0); }
+
+QFont FormFont() {
+  QFont font = PainterCanvas::MapFont("MS Sans Serif", 11, false);
+  font.setPointSize(8);
+  return font;
+}

@@ -1,0 +1,418 @@
+#include "ui/Mainform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRubberBand>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cstdlib>
+#include <vector>
+
+#include "analysis/PairAnalysis.h"
+#include "analysis/PairList.h"
+#include "analysis/PairScoring.h"
+#include "analysis/PedigreeProbe.h"
+#include "ui/Aboutbox.h"
+#include "ui/Changetitle.h"
+#include "ui/ColorShape.h"
+#include "ui/Detailunit.h"
+#include "ui/DialogSeam.h"
+#include "ui/FormMetrics.h"
+#include "ui/Loadunit.h"
+#include "ui/NumberText.h"
+#include "ui/Optionsunit.h"
+#include "ui/PainterCanvas.h"
+#include "ui/ProgramIcon.h"
+
+namespace {
+
+const char* const LegendCaptions[RelationshipClassCount] = {
+    "Sib-pairs", "Half-sibs", "Parent-Offspring", "Unrelated", "Other Relatives"};
+// Tops of the legend rows in the group box; the first two shapes are one
+// pixel less high than the others.
+const int LegendCheckTops[RelationshipClassCount] = {30, 70, 110, 150, 190};
+const int LegendShapeTops[RelationshipClassCount] = {25, 63, 101, 139, 177};
+const int LegendShapeHeights[RelationshipClassCount] = {24, 24, 25, 25, 25};
+
+// Places widget at a design position (pixels at 120 per inch).
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(FromDesign120(left), FromDesign120(top), FromDesign120(width),
+                      FromDesign120(height));
+}
+
+QColor ToQColor(RgbColor color) { return QColor::fromRgb(color & 0xFFFFFFu); }
+
+RgbColor FromQColor(const QColor& color) { return color.rgb() & 0xFFFFFFu; }
+
+TirveshString ToTirveshString(const QByteArray& bytes) {
+  return TirveshString(bytes.constData());
+}
+
+// Sets the hourglass cursor for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+TMainScreen::TMainScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("MainScreen"));
+  setWindowTitle(QStringLiteral("Allele Sharing Quality Control"));
+  setWindowIcon(ProgramIcon());
+  setFont(FormFont());
+  BuildControls();
+  resize(FromDesign120(681), FromDesign120(419));
+  FormCreate();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect desktop = screen->availableGeometry();
+    move(desktop.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void TMainScreen::SetForms(TChangeTitleForm* changeTitleForm, TLoadOptionsForm* loadOptionsForm,
+                           TAboutBox* aboutBox, TOptionsDialog* optionsDialog) {
+  this->changeTitleForm = changeTitleForm;
+  this->loadOptionsForm = loadOptionsForm;
+  this->aboutBox = aboutBox;
+  this->optionsDialog = optionsDialog;
+}
+
+void TMainScreen::BuildControls() {
+  DisplayPanel = new QFrame(this);
+  DisplayPanel->setObjectName(QStringLiteral("DisplayPanel"));
+  DisplayPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PaintBox = new QWidget(DisplayPanel);
+  PaintBox->setObjectName(QStringLiteral("PaintBox"));
+  PaintBox->installEventFilter(this);
+  auto* display = new QVBoxLayout(DisplayPanel);
+  display->setContentsMargins(1, 1, 1, 1);
+  display->addWidget(PaintBox);
+  band = new QRubberBand(QRubberBand::Rectangle, PaintBox);
+
+  BuildControlPanel();
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(DisplayPanel, 1);
+  layout->addWidget(ControlPanel);
+}
+
+void TMainScreen::BuildControlPanel() {
+  ControlPanel = new QFrame(this);
+  ControlPanel->setObjectName(QStringLiteral("ControlPanel"));
+  ControlPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  ControlPanel->setFixedWidth(FromDesign120(188));
+
+  Label1 = new QLabel(QStringLiteral("Min. Genotypes"), ControlPanel);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Place(Label1, 20, 12, 96, 20);
+  GenotypesBox = new QComboBox(ControlPanel);
+  GenotypesBox->setObjectName(QStringLiteral("GenotypesBox"));
+  GenotypesBox->setEditable(true);
+  // Typed text is taken as it is: no completion from the list, no new items.
+  GenotypesBox->setCompleter(nullptr);
+  GenotypesBox->setInsertPolicy(QComboBox::NoInsert);
+  GenotypesBox->addItems({QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"),
+                          QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("30"),
+                          QStringLiteral("50"), QStringLiteral("100")});
+  GenotypesBox->setCurrentText(QStringLiteral("50"));
+  Place(GenotypesBox, 118, 10, 60, 24);
+  Label1->setBuddy(GenotypesBox);
+
+  LegendBox = new QGroupBox(QStringLiteral("Legend"), ControlPanel);
+  LegendBox->setObjectName(QStringLiteral("LegendBox"));
+  Place(LegendBox, 10, 39, 168, 218);
+  const ChartView defaults;
+  for (int i = 0; i < RelationshipClassCount; i++) {
+    QCheckBox* checkBox = new QCheckBox(QLatin1String(LegendCaptions[i]), LegendBox);
+    checkBox->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+    checkBox->setChecked(defaults.classVisible[i]);
+    Place(checkBox, 10, LegendCheckTops[i] - 3, 122, 22);
+    classCheckBoxes[i] = checkBox;
+    connect(checkBox, &QCheckBox::clicked, this, [this, checkBox] { CheckBoxClick(checkBox); });
+
+    ColorShape* shape = new ColorShape(ToQColor(defaults.classColors[i]), LegendBox);
+    shape->setObjectName(QStringLiteral("Shape%1").arg(i + 1));
+    Place(shape, 135, LegendShapeTops[i], 25, LegendShapeHeights[i]);
+    classShapes[i] = shape;
+    connect(shape, &ColorShape::mouseReleased, this, [this, shape] { ShapeMouseUp(shape); });
+  }
+
+  struct ButtonDesign {
+    QPushButton** button;
+    const char* name;
+    const char* caption;
+    int top;
+    int height;
+  };
+  const ButtonDesign buttons[] = {
+      {&LoadButton, "LoadButton", "Load...", 276, 30},
+      {&PrintButton, "PrintButton", "Print...", 315, 31},
+      {&OptionsButton, "OptionsButton", "Options...", 354, 31},
+      {&AboutButton, "AboutButton", "About...", 394, 31},
+      {&QuitButton, "QuitButton", "Quit", 433, 31},
+  };
+  for (const ButtonDesign& design : buttons) {
+    *design.button = new QPushButton(QLatin1String(design.caption), ControlPanel);
+    (*design.button)->setObjectName(QLatin1String(design.name));
+    Place(*design.button, 49, design.top, 93, design.height);
+  }
+
+  WidenForCaptions();
+
+  connect(GenotypesBox, &QComboBox::currentTextChanged, this, &TMainScreen::GenotypesBoxChange);
+  connect(LoadButton, &QPushButton::clicked, this, &TMainScreen::LoadButtonClick);
+  connect(PrintButton, &QPushButton::clicked, this, &TMainScreen::PrintButtonClick);
+  connect(OptionsButton, &QPushButton::clicked, this, &TMainScreen::OptionsButtonClick);
+  connect(AboutButton, &QPushButton::clicked, this, &TMainScreen::AboutButtonClick);
+  connect(QuitButton, &QPushButton::clicked, this, &TMainScreen::QuitButtonClick);
+}
+
+void TMainScreen::WidenForCaptions() {
+  // Room for a legend caption: from the check box's left to a small gap
+  // before the shapes.
+  int room = classShapes[0]->x() - classCheckBoxes[0]->x() - FromDesign120(3);
+  int needed = 0;
+  for (QCheckBox* checkBox : classCheckBoxes) needed = qMax(needed, checkBox->sizeHint().width());
+  int extra = qMax(0, needed - room);
+  if (extra == 0) return;
+  ControlPanel->setFixedWidth(ControlPanel->width() + extra);
+  LegendBox->resize(LegendBox->width() + extra, LegendBox->height());
+  for (int i = 0; i < RelationshipClassCount; i++) {
+    classCheckBoxes[i]->resize(classCheckBoxes[i]->width() + extra, classCheckBoxes[i]->height());
+    classShapes[i]->move(classShapes[i]->x() + extra, classShapes[i]->y());
+  }
+  GenotypesBox->move(GenotypesBox->x() + extra, GenotypesBox->y());
+  for (QPushButton* button : {LoadButton, PrintButton, OptionsButton, AboutButton, QuitButton}) {
+    button->move(button->x() + extra / 2, button->y());
+  }
+}
+
+void TMainScreen::FormCreate() {
+  view.minGenotypes = LenientInteger(GenotypesBox->currentText());
+  for (int i = 0; i < RelationshipClassCount; i++) {
+    classShapes[i]->setProperty("tag", i);
+    view.classColors[i] = FromQColor(classShapes[i]->Color());
+    view.classOutlineColors[i] = OutlineColor(view.classColors[i]);
+  }
+  for (int i = 0; i < RelationshipClassCount; i++) {
+    classCheckBoxes[i]->setProperty("tag", i);
+    view.classVisible[i] = classCheckBoxes[i]->isChecked();
+  }
+  useMahalanobis = false;
+  mapping = ChartMapping();
+  view.chartTitle = "Click to change title";
+  // Make the window tall enough for the Quit button to show below the
+  // other buttons.
+  int needed = QuitButton->y() + QuitButton->height() + FromDesign120(40);
+  if (height() < needed) resize(width(), needed);
+  setMinimumHeight(needed);
+}
+
+void TMainScreen::LoadButtonClick() {
+  DialogSeam& dialogs = DialogSeam::Current();
+  QString fileName = dialogs.OpenFileName(
+      this, {QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"), QStringLiteral("All Files (*)")});
+  if (fileName.isEmpty()) return;
+  QByteArray path = QFile::encodeName(fileName);
+
+  int dataColumns = loadOptionsForm->DataColumnCount();
+  if (!ProbePedigreeFile(path.constData(), &dataColumns)) {
+    dialogs.ErrorBox(this, QStringLiteral("There is a problem with the pedigree file"),
+                     QMessageBox::Cancel);
+    return;
+  }
+  loadOptionsForm->SetDataColumnCount(dataColumns);
+
+  loadOptionsForm->ActivateWithinPairs();
+  if (dialogs.ExecForm(loadOptionsForm) != QDialog::Accepted) return;
+  int skipFirst = loadOptionsForm->SkipFirst();
+  int skipLast = loadOptionsForm->SkipLast();
+  int markers = LoadedMarkerCount(dataColumns, skipFirst, skipLast);
+  {
+    WaitCursor hourglass;
+    view.selectedFamily = "";
+    bool allPairs = loadOptionsForm->AllPairsChosen();
+    AnalysePedigreeFile(path.constData(), skipFirst, markers, allPairs);
+    ScorePairs(useMahalanobis, view.minGenotypes);
+    ComputeAxisRanges();
+    PaintBox->update();
+  }
+  optionsDialog->RefreshFamilyList(pairStore.currentPedigree);
+}
+
+void TMainScreen::GenotypesBoxChange() {
+  view.minGenotypes = LenientInteger(GenotypesBox->currentText());
+  ScorePairs(useMahalanobis, view.minGenotypes);
+  PaintBox->update();
+}
+
+void TMainScreen::CheckBoxClick(QCheckBox* checkBox) {
+  view.classVisible[checkBox->property("tag").toInt()] = checkBox->isChecked();
+  PaintBox->update();
+}
+
+void TMainScreen::OptionsButtonClick() {
+  if (DialogSeam::Current().ExecForm(optionsDialog) != QDialog::Accepted) return;
+
+  bool familyChosen = optionsDialog->FamilyChosen();
+  TirveshString family = ToTirveshString(optionsDialog->ChosenFamilyId());
+  bool familyChanges = familyChosen ? family.Compare(view.selectedFamily) != 0
+                                    : view.selectedFamily.Length() > 0;
+  if (familyChanges) {
+    view.selectedFamily = familyChosen ? family : TirveshString("");
+    PaintBox->update();
+  }
+
+  bool mahalanobis = optionsDialog->MahalanobisChosen();
+  if (mahalanobis != useMahalanobis) {
+    useMahalanobis = mahalanobis;
+    ScorePairs(useMahalanobis, view.minGenotypes);
+    PaintBox->update();
+  }
+}
+
+void TMainScreen::AboutButtonClick() { DialogSeam::Current().ExecForm(aboutBox); }
+
+void TMainScreen::QuitButtonClick() { close(); }
+
+void TMainScreen::PrintButtonClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("Allele Sharing Quality Control"));
+  if (!DialogSeam::Current().SetUpPrinter(this, &printer)) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    DialogSeam::Current().ErrorBox(this, QStringLiteral("Error opening printer!"),
+                                   QMessageBox::Cancel);
+    return;
+  }
+  // The printable page in device pixels, less 10 % on every side.
+  int width = printer.width();
+  int height = printer.height();
+  int left = static_cast<int>(0.1 * width);
+  int right = static_cast<int>(0.9 * width);
+  int top = static_cast<int>(0.1 * height);
+  int bottom = static_cast<int>(0.9 * height);
+  PainterCanvas canvas(&painter, palette());
+  DrawChart(canvas, view, left, bottom, right, top, false, nullptr);
+  painter.end();
+}
+
+void TMainScreen::ShapeMouseUp(ColorShape* shape) {
+  QColor color = shape->Color();
+  if (!DialogSeam::Current().ChooseColor(this, &color)) return;
+  int tag = shape->property("tag").toInt();
+  shape->SetColor(color);
+  view.classColors[tag] = FromQColor(color);
+  view.classOutlineColors[tag] = OutlineColor(view.classColors[tag]);
+  PaintBox->update();
+}
+
+bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != PaintBox) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Paint:
+      PaintBoxPaint();
+      return true;
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      QPoint at = mouse->position().toPoint();
+      PaintBoxMouseDown(mouse->button(), at.x(), at.y());
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      QPoint at = mouse->position().toPoint();
+      PaintBoxMouseMove(mouse->buttons(), at.x(), at.y());
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      QPoint at = mouse->position().toPoint();
+      PaintBoxMouseUp(mouse->button(), at.x(), at.y());
+      return true;
+    }
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
+void TMainScreen::PaintBoxPaint() {
+  QPainter painter(PaintBox);
+  PainterCanvas canvas(&painter, PaintBox->palette());
+  DrawChart(canvas, view, 0, PaintBox->height(), PaintBox->width(), 0, true, &mapping);
+}
+
+void TMainScreen::PaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
+  if (button != Qt::LeftButton) return;
+  band->hide();
+  dragStartX = dragLastX = x;
+  dragStartY = dragLastY = y;
+}
+
+void TMainScreen::PaintBoxMouseMove(Qt::MouseButtons held, int x, int y) {
+  if (!(held & Qt::LeftButton)) return;
+  // A move along the row or column of the last corner leaves the band.
+  if (x == dragLastX || y == dragLastY) return;
+  ShowBand(x, y);
+  dragLastX = x;
+  dragLastY = y;
+}
+
+void TMainScreen::ShowBand(int x, int y) {
+  if (x == dragStartX || y == dragStartY) {
+    band->hide();
+    return;
+  }
+  // The band covers the rectangle from the press point to (x, y), its
+  // right and bottom edges excluded.
+  band->setGeometry(QRect(QPoint(qMin(x, dragStartX), qMin(y, dragStartY)),
+                          QPoint(qMax(x, dragStartX) - 1, qMax(y, dragStartY) - 1)));
+  band->show();
+}
+
+void TMainScreen::PaintBoxMouseUp(Qt::MouseButton button, int x, int y) {
+  if (button != Qt::LeftButton) return;
+  band->hide();
+  if (y < mapping.plotOriginY + mapping.plotSpanY) {
+    ChangeTitle();
+    return;
+  }
+  if (mapping.plotSpanY * mapping.plotSpanX * mapping.meanAxisSpan * mapping.sdAxisSpan == 0) {
+    return;
+  }
+  ShowSelection(x, y);
+}
+
+void TMainScreen::ChangeTitle() {
+  changeTitleForm->SetTitleText(QString::fromUtf8(view.chartTitle.Text()));
+  if (DialogSeam::Current().ExecForm(changeTitleForm) != QDialog::Accepted) return;
+  view.chartTitle = TirveshString(changeTitleForm->TitleText().toUtf8().constData());
+  PaintBox->update();
+}
+
+void TMainScreen::ShowSelection(int x, int y) {
+  auto* details = new TDetailForm(this);
+  details->SetClassPictures(view.classColors);
+  std::vector<const PairSummary*> pairs =
+      SelectPairs(view, mapping, dragStartX, dragStartY, x, y);
+  for (const PairSummary* pair : pairs) details->AddRow(pair->relationship, MakePairRow(*pair));
+  details->show();
+}

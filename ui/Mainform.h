@@ -1,0 +1,135 @@
+// TMainScreen: the main window, "Allele Sharing Quality Control". The chart
+// fills the window; the control panel on the right holds the minimum
+// genotype box, the legend (a check box and a colour shape per relationship
+// class) and the command buttons.
+//
+// The window owns the user's choices that decide what the chart shows (a
+// ChartView), the pixel mapping of the last drawing on screen (a
+// ChartMapping), the score method and the rubber-band state. The pairs
+// themselves live in the program's pair store. Every modal dialog runs
+// through DialogSeam. Details windows made by chart selections are owned
+// by this window.
+#ifndef PELMARK_UI_MAINFORM_H_
+#define PELMARK_UI_MAINFORM_H_
+
+#include <QPoint>
+#include <QWidget>
+
+#include "analysis/ChartDrawing.h"
+#include "analysis/PairStore.h"
+
+class ColorShape;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRubberBand;
+class TAboutBox;
+class TChangeTitleForm;
+class TLoadOptionsForm;
+class TOptionsDialog;
+
+class TMainScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMainScreen(QWidget* parent = nullptr);
+
+  // The dialogs the commands show; created after this window at start-up.
+  // Not owned.
+  void SetForms(TChangeTitleForm* changeTitleForm, TLoadOptionsForm* loadOptionsForm,
+                TAboutBox* aboutBox, TOptionsDialog* optionsDialog);
+
+  // What the chart shows: title, selected family, minimum genotypes, class
+  // colours and visibility.
+  const ChartView& View() const { return view; }
+  // The pixel-to-data mapping recorded by the last drawing on screen.
+  const ChartMapping& Mapping() const { return mapping; }
+  // The score method: false Classic, true Mahalanobis.
+  bool UseMahalanobis() const { return useMahalanobis; }
+  // The rubber-band state: press point and the corner last drawn.
+  QPoint DragStart() const { return QPoint(dragStartX, dragStartY); }
+  QPoint DragLast() const { return QPoint(dragLastX, dragLastY); }
+
+  // Mouse handlers of the chart, in paint box pixels.
+  // The left button starts a drag; other buttons do nothing.
+  void PaintBoxMouseDown(Qt::MouseButton button, int x, int y);
+  // While the left button is held, the rubber band follows the pointer.
+  void PaintBoxMouseMove(Qt::MouseButtons held, int x, int y);
+  // The left button going up ends the drag: above the plot frame it opens
+  // the title dialog, inside it lists the pairs under the rectangle in a
+  // new details window.
+  void PaintBoxMouseUp(Qt::MouseButton button, int x, int y);
+
+ public slots:
+  // Open file, probe, Load dialog, analysis, scoring and repaint.
+  void LoadButtonClick();
+  // Reads the minimum genotypes leniently from the box, rescores, repaints.
+  void GenotypesBoxChange();
+  // Shows or hides the class of the check box (its tag); repaints.
+  void CheckBoxClick(QCheckBox* checkBox);
+  // Runs the Options dialog; applies a changed family and score method.
+  void OptionsButtonClick();
+  void AboutButtonClick();
+  void QuitButtonClick();
+  // Prints the chart on one page inside 10 % margins.
+  void PrintButtonClick();
+  // Changes the colour of the shape's class (its tag).
+  void ShapeMouseUp(ColorShape* shape);
+
+ protected:
+  // Delivers the paint box's paint and mouse events to the handlers.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Builds the controls from the design.
+  void BuildControls();
+  void BuildControlPanel();
+  // Widens the control panel when the platform's font needs more room for
+  // the legend captions than the design gave them.
+  void WidenForCaptions();
+  // Start values of the state, read from the controls.
+  void FormCreate();
+  // Draws the chart on the paint box and records the mapping.
+  void PaintBoxPaint();
+  // Shows the rubber band from the press point to (x, y) when both its
+  // sides are non-zero, hides it otherwise.
+  void ShowBand(int x, int y);
+  // Runs the title dialog; on OK the chart gets the new title.
+  void ChangeTitle();
+  // Lists the pairs under the rectangle from the press point to (x, y) in
+  // a new details window.
+  void ShowSelection(int x, int y);
+
+  QFrame* ControlPanel = nullptr;
+  QLabel* Label1 = nullptr;
+  QComboBox* GenotypesBox = nullptr;
+  QGroupBox* LegendBox = nullptr;
+  QCheckBox* classCheckBoxes[RelationshipClassCount] = {};  // CheckBox1 to CheckBox5
+  ColorShape* classShapes[RelationshipClassCount] = {};     // Shape1 to Shape5
+  QPushButton* LoadButton = nullptr;
+  QPushButton* PrintButton = nullptr;
+  QPushButton* OptionsButton = nullptr;
+  QPushButton* AboutButton = nullptr;
+  QPushButton* QuitButton = nullptr;
+  QFrame* DisplayPanel = nullptr;
+  QWidget* PaintBox = nullptr;
+  QRubberBand* band = nullptr;
+
+  TChangeTitleForm* changeTitleForm = nullptr;  // not owned
+  TLoadOptionsForm* loadOptionsForm = nullptr;  // not owned
+  TAboutBox* aboutBox = nullptr;                // not owned
+  TOptionsDialog* optionsDialog = nullptr;      // not owned
+
+  ChartView view;
+  ChartMapping mapping;
+  bool useMahalanobis = false;
+  int dragStartX = 0;
+  int dragStartY = 0;
+  int dragLastX = 0;
+  int dragLastY = 0;
+};
+
+#endif  // PELMARK_UI_MAINFORM_H_

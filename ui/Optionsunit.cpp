@@ -1,0 +1,103 @@
+#include "ui/Optionsunit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "pedigree/Family.h"
+#include "pedigree/Pedigree.h"
+#include "ui/FormMetrics.h"
+
+namespace {
+
+// Places widget at a design position (pixels at 120 per inch).
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(FromDesign120(left), FromDesign120(top), FromDesign120(width),
+                      FromDesign120(height));
+}
+
+}  // namespace
+
+TOptionsDialog::TOptionsDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("OptionsDialog"));
+  setWindowTitle(QStringLiteral("Options"));
+  setFont(FormFont());
+  resize(FromDesign120(359), FromDesign120(194));
+
+  CheckBox = new QCheckBox(QStringLiteral("Select Family"), this);
+  CheckBox->setObjectName(QStringLiteral("CheckBox"));
+  Place(CheckBox, 10, 10, 119, 21);
+  ComboBox = new QComboBox(this);
+  ComboBox->setObjectName(QStringLiteral("ComboBox"));
+  ComboBox->setEditable(false);
+  ComboBox->setEnabled(false);
+  Place(ComboBox, 128, 10, 218, 24);
+
+  GroupBox1 = new QGroupBox(QStringLiteral(" Sort Order  "), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  Place(GroupBox1, 10, 49, 336, 90);
+  ClassicButton = new QRadioButton(QStringLiteral("Classic"), GroupBox1);
+  ClassicButton->setObjectName(QStringLiteral("ClassicButton"));
+  Place(ClassicButton, 10, 20, 300, 21);
+  ClassicButton->setChecked(true);
+  MahalanobisButton = new QRadioButton(QStringLiteral("Mahalanobis"), GroupBox1);
+  MahalanobisButton->setObjectName(QStringLiteral("MahalanobisButton"));
+  Place(MahalanobisButton, 10, 49, 300, 21);
+
+  OkButton = new QPushButton(QStringLiteral("OK"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  Place(OkButton, 148, 148, 92, 30);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  Place(CancelButton, 246, 148, 92, 30);
+
+  connect(CheckBox, &QCheckBox::clicked, this, &TOptionsDialog::CheckBoxClick);
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+  FormCreate();
+}
+
+void TOptionsDialog::FormCreate() {
+  // The design's rule (Cancel's bottom plus 40 on the outer height), taken
+  // on the client area less the frame the design counted in.
+  QRect cancel = CancelButton->geometry();
+  int neededHeight = cancel.y() + cancel.height() + FromDesign120(10);
+  setFixedSize(width(), qMax(height(), neededHeight));
+}
+
+void TOptionsDialog::RefreshFamilyList(const Pedigree* pedigree) {
+  CheckBox->setChecked(false);
+  ComboBox->setEnabled(false);
+  ComboBox->clear();
+  pedigreeHasPersons = pedigree != nullptr && pedigree->personCount > 0;
+  if (pedigree == nullptr) return;
+  for (int i = 0; i < pedigree->familyCount; i++) {
+    const TirveshString& id = pedigree->families[i]->familyId;
+    QByteArray bytes(id.Text(), id.Length());
+    ComboBox->addItem(QString::fromUtf8(bytes), bytes);
+  }
+  if (ComboBox->count() > 0) ComboBox->setCurrentIndex(0);
+}
+
+bool TOptionsDialog::FamilyChosen() const { return CheckBox->isChecked(); }
+
+QByteArray TOptionsDialog::ChosenFamilyId() const {
+  return ComboBox->currentIndex() >= 0 ? ComboBox->currentData().toByteArray() : QByteArray();
+}
+
+bool TOptionsDialog::MahalanobisChosen() const { return MahalanobisButton->isChecked(); }
+
+void TOptionsDialog::showEvent(QShowEvent* event) {
+  CheckBox->setEnabled(pedigreeHasPersons);
+  ClassicButton->setEnabled(pedigreeHasPersons);
+  MahalanobisButton->setEnabled(pedigreeHasPersons);
+  OkButton->setEnabled(pedigreeHasPersons);
+  ComboBox->setEnabled(pedigreeHasPersons && CheckBox->isChecked());
+  QDialog::showEvent(event);
+}
+
+void TOptionsDialog::CheckBoxClick() { ComboBox->setEnabled(CheckBox->isChecked()); }

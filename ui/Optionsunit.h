@@ -1,0 +1,64 @@
+// TOptionsDialog: the modal "Options" dialog. It restricts the chart to one
+// family and chooses the outlier score ("Classic" or "Mahalanobis") that
+// orders the pairs. Its state is its controls, which keep whatever the user
+// set, also after Cancel; a load refills the family part.
+#ifndef PELMARK_UI_OPTIONSUNIT_H_
+#define PELMARK_UI_OPTIONSUNIT_H_
+
+#include <QByteArray>
+#include <QDialog>
+
+class Pedigree;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+class TOptionsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TOptionsDialog(QWidget* parent = nullptr);
+
+  // After every load: unchecks "Select Family", disables the family list
+  // and fills it with the familyId of every family of pedigree in its
+  // order, the first one selected. Remembers whether pedigree holds any
+  // person (nullptr: none), which decides whether the controls can be used.
+  // The score buttons stay as they are. pedigree is not kept.
+  void RefreshFamilyList(const Pedigree* pedigree);
+
+  // Whether "Select Family" is checked.
+  bool FamilyChosen() const;
+  // The identifier of the family shown in the list, byte for byte as in the
+  // pedigree; empty when the list is empty.
+  QByteArray ChosenFamilyId() const;
+  // Whether "Mahalanobis" is checked.
+  bool MahalanobisChosen() const;
+
+ protected:
+  // FormShow: with a pedigree of at least one person every control can be
+  // used (the family list while "Select Family" is checked); otherwise only
+  // Cancel.
+  void showEvent(QShowEvent* event) override;
+
+ private slots:
+  // The family list is enabled exactly while "Select Family" is checked.
+  void CheckBoxClick();
+
+ private:
+  // Grows the dialog so that the buttons show.
+  void FormCreate();
+
+  QCheckBox* CheckBox = nullptr;
+  QComboBox* ComboBox = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QRadioButton* ClassicButton = nullptr;
+  QRadioButton* MahalanobisButton = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+  bool pedigreeHasPersons = false;
+};
+
+#endif  // PELMARK_UI_OPTIONSUNIT_H_

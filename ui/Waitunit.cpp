@@ -1,0 +1,71 @@
+#include "ui/Waitunit.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "ui/FormMetrics.h"
+
+namespace {
+
+// Least time between two rounds of event processing while the bar moves.
+const int DrawIntervalMs = 40;
+
+}  // namespace
+
+TWaitForm::TWaitForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("WaitForm"));
+  setWindowTitle(QStringLiteral("Please Wait..."));
+  setFont(FormFont());
+  setFixedSize(FromDesign96(298), FromDesign96(30));
+  Bar = new QProgressBar(this);
+  Bar->setObjectName(QStringLiteral("Bar"));
+  Bar->setGeometry(FromDesign96(8), FromDesign96(8), FromDesign96(281), FromDesign96(16));
+  Bar->setRange(0, 100);
+  Bar->setValue(0);
+  Bar->setTextVisible(false);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QPoint origin = screen != nullptr ? screen->availableGeometry().topLeft() : QPoint();
+  move(origin + QPoint(FromDesign96(404), FromDesign96(314)));
+}
+
+void TWaitForm::SetMaximum(int maximum) { Bar->setMaximum(maximum); }
+
+void TWaitForm::SetPosition(int position) {
+  Bar->setValue(position);
+  LetWindowDraw(false);
+}
+
+void TWaitForm::Show() {
+  show();
+  raise();
+  LetWindowDraw(true);
+}
+
+void TWaitForm::Hide() { hide(); }
+
+int TWaitForm::BarMaximum() const { return Bar->maximum(); }
+
+int TWaitForm::BarPosition() const { return Bar->value(); }
+
+void TWaitForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TWaitForm::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void TWaitForm::LetWindowDraw(bool force) {
+  if (!isVisible()) return;
+  if (!force && sinceLastDraw.isValid() && sinceLastDraw.elapsed() < DrawIntervalMs) return;
+  Bar->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  sinceLastDraw.start();
+}
