@@ -42,7 +42,6 @@ void TWaitForm::SetPosition(int position) {
 
 void TWaitForm::Show() {
   show();
-  raise();
   LetWindowDraw(true);
 }
 

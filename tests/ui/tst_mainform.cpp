@@ -1,0 +1,397 @@
+// The main window's commands driven through the dialog seam: start state,
+// the Load road, the minimum genotype box, class visibility, the Options
+// dialog's family and method, painting, printing and the fatal error box.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+
+#include "PelmarkForms.h"
+#include "ScriptedDialogs.h"
+#include "analysis/PairScoring.h"
+#include "ui/FatalErrorBox.h"
+
+namespace {
+
+const double MarkScore = -777.0;
+
+void ClickOk(QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click(); }
+
+void ClickCancel(QDialog* dialog) {
+  dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+}
+
+// Plants a score no scoring produces, to tell whether the pairs were scored
+// again.
+void MarkScores() {
+  for (int i = 0; i < pairStore.pairCount; i++) pairStore.pairs[i]->outlierScore = MarkScore;
+}
+
+bool ScoresMarked() {
+  return pairStore.pairCount > 0 &&
+         std::all_of(pairStore.pairs, pairStore.pairs + pairStore.pairCount,
+                     [](const PairSummary* p) { return p->outlierScore == MarkScore; });
+}
+
+bool AnyScoreAbove(double value) {
+  return std::any_of(pairStore.pairs, pairStore.pairs + pairStore.pairCount,
+                     [value](const PairSummary* p) { return p->outlierScore > value; });
+}
+
+}  // namespace
+
+class TestMainForm : public QObject {
+  Q_OBJECT
+
+ private:
+  QComboBox* GenotypesBox(PelmarkForms& forms) {
+    return forms.mainScreen.findChild<QComboBox*>(QStringLiteral("GenotypesBox"));
+  }
+
+  // Loads path through the Load button with the Load dialog's defaults
+  // (or "All Pairs"), pressing OK.
+  void Load(ScriptedDialogs& dialogs, const QString& path, bool allPairs = false) {
+    dialogs.openAnswers << path;
+    dialogs.formScripts << [allPairs](QDialog* dialog) {
+      if (allPairs) dialog->findChild<QRadioButton*>(QStringLiteral("AllPairs"))->click();
+      ClickOk(dialog);
+    };
+    forms->mainScreen.LoadButtonClick();
+  }
+
+  PelmarkForms* forms = nullptr;
+
+ private slots:
+  void init() { forms = new PelmarkForms; }
+  void cleanup() {
+    delete forms;
+    forms = nullptr;
+  }
+
+  void startState() {
+    const TMainScreen& main = forms->mainScreen;
+    QCOMPARE(main.windowTitle(), QStringLiteral("Allele Sharing Quality Control"));
+    QCOMPARE(main.View().minGenotypes, 50);
+    QCOMPARE(QString::fromUtf8(main.View().chartTitle.Text()), QStringLiteral("Click to change title"));
+    QCOMPARE(main.View().selectedFamily.Length(), 0);
+    QVERIFY(!main.UseMahalanobis());
+    const bool visible[] = {true, true, true, true, false};
+    const RgbColor fills[] = {0xFF0000, 0x00FF00, 0xFFFF00, 0x00FFFF, 0x008080};
+    const RgbColor outlines[] = {0x700000, 0x007000, 0x707000, 0x007070, 0x000000};
+    for (int i = 0; i < RelationshipClassCount; i++) {
+      QCOMPARE(main.View().classVisible[i], visible[i]);
+      QCOMPARE(main.View().classColors[i], fills[i]);
+      QCOMPARE(main.View().classOutlineColors[i], outlines[i]);
+      auto* checkBox = main.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(i + 1));
+      QCOMPARE(checkBox->property("tag").toInt(), i);
+      QCOMPARE(checkBox->isChecked(), visible[i]);
+    }
+    QCOMPARE(main.Mapping().meanAxisSpan, 0.0);
+    QCOMPARE(main.Mapping().pointHalfSize, 0.0);
+    // The Quit button shows below the other buttons.
+    auto* quit = main.findChild<QPushButton*>(QStringLiteral("QuitButton"));
+    QVERIFY(main.height() >= quit->mapTo(&main, QPoint(0, quit->height())).y());
+  }
+
+  void loadAnalysesScoresAndRefreshesFamilies() {
+    ScriptedDialogs dialogs;
+    GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
+    Load(dialogs, UiTestFile("three_families.ped"));
+    QCOMPARE(dialogs.calls, QStringList({"open", "form:LoadOptionsForm"}));
+    QCOMPARE(dialogs.lastOpenFilters.first(), QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"));
+    QCOMPARE(forms->loadOptionsForm.DataColumnCount(), 20);
+
+    // Three families of four: six pairs within each.
+    QVERIFY(pairStore.currentPedigree != nullptr);
+    QCOMPARE(pairStore.pairCount, 18);
+    QVERIFY(AnyScoreAbove(0));
+    for (int i = 1; i < pairStore.pairCount; i++) {
+      QVERIFY(ComparePairsByScore(&pairStore.pairs[i - 1], &pairStore.pairs[i]) <= 0);
+    }
+    double meanMin = 2, meanMax = 0;
+    for (int i = 0; i < pairStore.pairCount; i++) {
+      meanMin = std::min(meanMin, pairStore.pairs[i]->ibsMean);
+      meanMax = std::max(meanMax, pairStore.pairs[i]->ibsMean);
+    }
+    QCOMPARE(pairStore.meanMin, meanMin);
+    QCOMPARE(pairStore.meanMax, meanMax);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(!forms->waitForm.isVisible());
+
+    // The family list holds the families in the pedigree's order.
+    auto* combo = forms->optionsDialog.findChild<QComboBox*>(QStringLiteral("ComboBox"));
+    QStringList families;
+    for (int i = 0; i < combo->count(); i++) families << combo->itemText(i);
+    QCOMPARE(families, QStringList({"1", "2", "10"}));
+    QCOMPARE(combo->currentIndex(), 0);
+  }
+
+  void loadResetsFamilyAndOpensWithinPairs() {
+    ScriptedDialogs dialogs;
+    Load(dialogs, UiTestFile("three_families.ped"), true);
+    QCOMPARE(pairStore.pairCount, 66);  // all pairs of twelve persons
+
+    // Choose family 2 in the Options dialog.
+    dialogs.formScripts << [](QDialog* dialog) {
+      dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox"))->click();
+      dialog->findChild<QComboBox*>(QStringLiteral("ComboBox"))->setCurrentIndex(1);
+      ClickOk(dialog);
+    };
+    forms->mainScreen.OptionsButtonClick();
+    QCOMPARE(QString::fromUtf8(forms->mainScreen.View().selectedFamily.Text()), QStringLiteral("2"));
+
+    // The next load opens with "Within Family Pairs Only" and resets the family.
+    bool withinChosen = false;
+    dialogs.openAnswers << UiTestFile("three_families.ped");
+    dialogs.formScripts << [&withinChosen](QDialog* dialog) {
+      withinChosen = dialog->findChild<QRadioButton*>(QStringLiteral("WithinPairs"))->isChecked();
+      ClickOk(dialog);
+    };
+    forms->mainScreen.LoadButtonClick();
+    QVERIFY(withinChosen);
+    QCOMPARE(pairStore.pairCount, 18);
+    QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
+    QVERIFY(!forms->optionsDialog.FamilyChosen());
+    QVERIFY(!forms->optionsDialog.findChild<QComboBox*>(QStringLiteral("ComboBox"))->isEnabled());
+  }
+
+  void abandonedLoadsChangeNothing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("pressOk");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("open cancelled") << QString() << true << QStringList({"open"});
+    QTest::newRow("probe fails") << UiTestFile("too_few_columns.ped") << true
+                                 << QStringList({"open", "error:There is a problem with the pedigree file:Cancel"});
+    QTest::newRow("missing file") << UiTestFile("no_such_file.ped") << true
+                                  << QStringList({"open", "error:There is a problem with the pedigree file:Cancel"});
+    QTest::newRow("load dialog cancelled") << UiTestFile("three_families.ped") << false
+                                           << QStringList({"open", "form:LoadOptionsForm"});
+  }
+
+  void abandonedLoadsChangeNothing() {
+    QFETCH(QString, file);
+    QFETCH(bool, pressOk);
+    QFETCH(QStringList, calls);
+    ScriptedDialogs dialogs;
+    Load(dialogs, UiTestFile("three_families.ped"), true);
+    dialogs.formScripts << [](QDialog* dialog) {
+      dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox"))->click();
+      ClickOk(dialog);
+    };
+    forms->mainScreen.OptionsButtonClick();
+    MarkScores();
+    Pedigree* pedigree = pairStore.currentPedigree;
+    PairSummary* first = pairStore.pairs[0];
+    dialogs.calls.clear();
+
+    dialogs.openAnswers << file;
+    dialogs.formScripts << [pressOk](QDialog* dialog) { pressOk ? ClickOk(dialog) : ClickCancel(dialog); };
+    forms->mainScreen.LoadButtonClick();
+
+    QCOMPARE(dialogs.calls, calls);
+    QCOMPARE(pairStore.currentPedigree, pedigree);
+    QCOMPARE(pairStore.pairCount, 66);
+    QCOMPARE(pairStore.pairs[0], first);
+    QVERIFY(ScoresMarked());
+    QCOMPARE(QString::fromUtf8(forms->mainScreen.View().selectedFamily.Text()), QStringLiteral("1"));
+    QVERIFY(forms->optionsDialog.FamilyChosen());
+  }
+
+  void typingInGenotypesBoxRescoresOnEveryKey() {
+    ScriptedDialogs dialogs;
+    Load(dialogs, UiTestFile("three_families.ped"));
+    QVERIFY(!AnyScoreAbove(0));  // 10 markers at most: none above 50
+
+    QLineEdit* edit = GenotypesBox(*forms)->lineEdit();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_1);
+    QCOMPARE(forms->mainScreen.View().minGenotypes, 1);
+    QVERIFY(AnyScoreAbove(0));
+    QTest::keyClick(edit, Qt::Key_5);
+    QCOMPARE(forms->mainScreen.View().minGenotypes, 15);
+    QVERIFY(!AnyScoreAbove(0));
+
+    GenotypesBox(*forms)->setEditText(QStringLiteral("2abc"));
+    QCOMPARE(forms->mainScreen.View().minGenotypes, 2);
+    QVERIFY(AnyScoreAbove(0));
+    GenotypesBox(*forms)->setCurrentIndex(GenotypesBox(*forms)->findText(QStringLiteral("100")));
+    QCOMPARE(forms->mainScreen.View().minGenotypes, 100);
+    QVERIFY(!AnyScoreAbove(0));
+    GenotypesBox(*forms)->setEditText(QStringLiteral("abc"));
+    QCOMPARE(forms->mainScreen.View().minGenotypes, 0);
+  }
+
+  void checkBoxesChangeVisibilityOnly() {
+    ScriptedDialogs dialogs;
+    GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
+    Load(dialogs, UiTestFile("three_families.ped"));
+    MarkScores();
+    auto* sibs = forms->mainScreen.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    auto* others = forms->mainScreen.findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
+    sibs->click();
+    others->click();
+    QVERIFY(!forms->mainScreen.View().classVisible[SibPair]);
+    QVERIFY(forms->mainScreen.View().classVisible[OtherRelative]);
+    QVERIFY(ScoresMarked());
+  }
+
+  void optionsMethodAndFamily() {
+    ScriptedDialogs dialogs;
+    GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
+    Load(dialogs, UiTestFile("three_families.ped"));
+
+    // Mahalanobis and OK: scored again.
+    MarkScores();
+    dialogs.formScripts << [](QDialog* dialog) {
+      dialog->findChild<QRadioButton*>(QStringLiteral("MahalanobisButton"))->click();
+      ClickOk(dialog);
+    };
+    forms->mainScreen.OptionsButtonClick();
+    QVERIFY(forms->mainScreen.UseMahalanobis());
+    QVERIFY(!ScoresMarked());
+
+    // OK with nothing changed: not scored again, family unchanged.
+    MarkScores();
+    dialogs.formScripts << [](QDialog* dialog) { ClickOk(dialog); };
+    forms->mainScreen.OptionsButtonClick();
+    QVERIFY(ScoresMarked());
+    QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
+
+    // Classic and Cancel: the method stays, the dialog keeps showing Classic.
+    dialogs.formScripts << [](QDialog* dialog) {
+      dialog->findChild<QRadioButton*>(QStringLiteral("ClassicButton"))->click();
+      dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox"))->click();
+      dialog->findChild<QComboBox*>(QStringLiteral("ComboBox"))->setCurrentIndex(2);
+      ClickCancel(dialog);
+    };
+    forms->mainScreen.OptionsButtonClick();
+    QVERIFY(forms->mainScreen.UseMahalanobis());
+    QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
+    QVERIFY(ScoresMarked());
+
+    // OK next time applies what the dialog kept: family 10 and Classic.
+    bool classicShown = false;
+    dialogs.formScripts << [&classicShown](QDialog* dialog) {
+      classicShown = dialog->findChild<QRadioButton*>(QStringLiteral("ClassicButton"))->isChecked();
+      ClickOk(dialog);
+    };
+    forms->mainScreen.OptionsButtonClick();
+    QVERIFY(classicShown);
+    QVERIFY(!forms->mainScreen.UseMahalanobis());
+    QCOMPARE(QString::fromUtf8(forms->mainScreen.View().selectedFamily.Text()), QStringLiteral("10"));
+    QVERIFY(!ScoresMarked());
+
+    // Unchecking "Select Family" returns to all families, without scoring.
+    MarkScores();
+    dialogs.formScripts << [](QDialog* dialog) {
+      dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox"))->click();
+      ClickOk(dialog);
+    };
+    forms->mainScreen.OptionsButtonClick();
+    QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
+    QVERIFY(ScoresMarked());
+  }
+
+  void aboutBoxIsShownModally() {
+    ScriptedDialogs dialogs;
+    forms->mainScreen.AboutButtonClick();
+    QCOMPARE(dialogs.calls, QStringList({"form:AboutBox"}));
+  }
+
+  void paintRecordsMappingOfPaintBox_data() {
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("before a load") << false;
+    QTest::newRow("after a load") << true;
+  }
+
+  void paintRecordsMappingOfPaintBox() {
+    QFETCH(bool, loaded);
+    ScriptedDialogs dialogs;
+    GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
+    if (loaded) Load(dialogs, UiTestFile("three_families.ped"));
+    forms->mainScreen.resize(700, 500);
+    forms->mainScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&forms->mainScreen));
+    auto* paintBox = forms->mainScreen.findChild<QWidget*>(QStringLiteral("PaintBox"));
+    paintBox->grab();
+
+    // Drawn into (0, height) - (width, 0): the frame's right edge lies on the
+    // 95 % margin and its top below the title band.
+    const ChartMapping& mapping = forms->mainScreen.Mapping();
+    int w = paintBox->width(), h = paintBox->height();
+    QCOMPARE(mapping.plotOriginX + mapping.plotSpanX, double(w * 95 / 100));
+    QCOMPARE(mapping.plotOriginY + mapping.plotSpanY, double(h - h * 80 / 100));
+    QVERIFY(mapping.plotOriginX > w * 5 / 100);
+    QVERIFY(mapping.plotOriginY < h - h * 5 / 100);
+    if (loaded) {
+      QCOMPARE(mapping.meanAxisMin, std::floor(2 * pairStore.meanMin) / 2);
+      QVERIFY(mapping.meanAxisSpan > 0);
+      QVERIFY(mapping.sdAxisSpan > 0);
+      QVERIFY(mapping.pointHalfSize >= 2);
+    } else {
+      QCOMPARE(mapping.meanAxisSpan, 0.0);
+      QCOMPARE(mapping.pointHalfSize, 0.0);
+    }
+  }
+
+  void printingWritesOnePageAndKeepsScreenMapping() {
+    ScriptedDialogs dialogs;
+    GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
+    Load(dialogs, UiTestFile("three_families.ped"));
+    forms->mainScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&forms->mainScreen));
+    forms->mainScreen.findChild<QWidget*>(QStringLiteral("PaintBox"))->grab();
+    const ChartMapping before = forms->mainScreen.Mapping();
+
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    dialogs.calls.clear();
+    dialogs.printAnswers << [pdf](QPrinter* printer) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(pdf);
+      return true;
+    };
+    forms->mainScreen.PrintButtonClick();
+    QCOMPARE(dialogs.calls, QStringList({"print"}));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    QCOMPARE(QString::fromLatin1(bytes).count(page), 1);
+
+    const ChartMapping& after = forms->mainScreen.Mapping();
+    QCOMPARE(after.plotOriginX, before.plotOriginX);
+    QCOMPARE(after.plotOriginY, before.plotOriginY);
+    QCOMPARE(after.plotSpanX, before.plotSpanX);
+    QCOMPARE(after.plotSpanY, before.plotSpanY);
+    QCOMPARE(after.meanAxisSpan, before.meanAxisSpan);
+    QCOMPARE(after.pointHalfSize, before.pointHalfSize);
+
+    // A cancelled print dialog prints nothing.
+    QVERIFY(QFile::remove(pdf));
+    dialogs.calls.clear();
+    forms->mainScreen.PrintButtonClick();
+    QCOMPARE(dialogs.calls, QStringList({"print"}));
+    QVERIFY(!QFile::exists(pdf));
+  }
+
+  void fatalErrorBoxShowsMessageWithOk() {
+    ScriptedDialogs dialogs;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowFatalErrorBox("Pedigree file line 3 is broken");
+    QCOMPARE(dialogs.calls, QStringList({"error:Pedigree file line 3 is broken:Ok"}));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
