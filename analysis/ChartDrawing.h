@@ -46,7 +46,10 @@ void DrawChart(Canvas& canvas, const ChartView& view, int left, int bottom, int 
                bool onScreen, ChartMapping* mapping);
 
 // Tick and list number formats: fixed decimals, ties away from zero, '.'
-// as the decimal separator ("0.0" is FormatFixed(v, 1)).
+// as the decimal separator ("0.0" is FormatFixed(v, 1)). The value is
+// rounded as written with 15 significant digits, so 0.15 gives "0.2" and
+// 1.125 with 2 decimals "1.13" although their binary forms lie a hair
+// below. A result of zero has no minus sign.
 TirveshString FormatFixed(double value, int decimals);
 
 #endif  // PELMARK_ANALYSIS_CHARTDRAWING_H_

@@ -48,7 +48,13 @@ std::string PairSummaryHeader();
 // file cannot be opened, written or closed; *openFailed tells which.
 bool WritePairSummaryFile(const char* path, const std::vector<PairRow>& rows, bool* openFailed);
 
-// Writes text to path the same safe way. Returns false on any failure.
+// Writes text to path the same safe way. Returns false on any failure;
+// *openFailed (when not null) is true when the file or its temporary
+// could not be created, false when writing, flushing or the final rename
+// failed. An earlier file is replaced without asking and keeps its
+// permissions; a new file gets 0666 less the umask. A symbolic link is
+// followed (its target is replaced). A path that is not a regular file (a
+// device or pipe) is written in place; a directory fails to open.
 bool WriteFileAtomically(const char* path, const std::string& text, bool* openFailed);
 
 #endif  // PELMARK_ANALYSIS_PAIRLIST_H_
