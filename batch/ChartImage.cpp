@@ -59,7 +59,9 @@ bool RenderSvg(const ChartView& view, int width, int height, std::string* bytes)
   generator.setResolution(SvgResolution);
   generator.setSize(QSize(width, height));
   generator.setViewBox(QRect(0, 0, width, height));
-  generator.setTitle(QString::fromUtf8(view.chartTitle.Text()));
+  // The generator writes the title element as it is given, so markup
+  // characters (a "&" in the title) must be escaped here.
+  generator.setTitle(QString::fromUtf8(view.chartTitle.Text()).toHtmlEscaped());
   generator.setDescription(QStringLiteral("IBS chart made by Pelmark"));
   QPainter painter;
   if (!painter.begin(&generator)) return false;

@@ -1,0 +1,100 @@
+// The batch tool's chart files: each format is a readable file of the
+// asked size, with the chart's title.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "tests/batch/BatchProcess.h"
+#include "tests/batch/GeneratedFixture.h"
+
+namespace {
+
+const std::string PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Width and height from a PNG's IHDR chunk (big-endian, right after the
+// signature, the chunk length and the chunk type).
+void PngSize(const std::string& png, uint32_t* width, uint32_t* height) {
+  auto word = [&png](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; i++) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+    return value;
+  };
+  *width = png.size() >= 24 ? word(16) : 0;
+  *height = png.size() >= 24 ? word(20) : 0;
+}
+
+// The page size in points from the first MediaBox of a PDF, rounded.
+void PdfPageSize(const std::string& pdf, long* width, long* height) {
+  std::smatch match;
+  static const std::regex mediaBox("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]");
+  *width = *height = 0;
+  if (std::regex_search(pdf, match, mediaBox)) {
+    *width = std::lround(std::strtod(match[1].str().c_str(), nullptr));
+    *height = std::lround(std::strtod(match[2].str().c_str(), nullptr));
+  }
+}
+
+std::string Chart(const std::string& name, std::vector<std::string> options) {
+  TempFolder folder;
+  options.push_back("--chart");
+  options.push_back(folder.File(name));
+  options.push_back(GeneratedFixture());
+  BatchResult result = RunBatch(options, folder.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  return ReadFileText(folder.File(name));
+}
+
+TEST(BatchChart, PngHasTheDefaultOrTheAskedSize) {
+  struct Case {
+    std::vector<std::string> options;
+    uint32_t width, height;
+  };
+  const Case cases[] = {{{}, 1600, 1200}, {{"--size", "640x480"}, 640, 480}};
+  for (const Case& c : cases) {
+    std::string png = Chart("chart.png", c.options);
+    ASSERT_EQ(png.substr(0, 8), PngSignature);
+    uint32_t width = 0, height = 0;
+    PngSize(png, &width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+}
+
+TEST(BatchChart, SvgIsAWholeDocumentTitledAfterTheFileOrTheTitleOption) {
+  std::string svg = Chart("chart.svg", {});
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 1600 1200\""), std::string::npos);
+  EXPECT_NE(svg.find("<title>generated.ped</title>"), std::string::npos);
+  ASSERT_GE(svg.size(), 7u);
+  EXPECT_NE(svg.rfind("</svg>"), std::string::npos);
+  EXPECT_EQ(svg.find_last_not_of(" \n"), svg.rfind("</svg>") + 5);
+
+  std::string titled = Chart("titled.svg", {"--title", "Study 7 & co", "--size", "800x600"});
+  EXPECT_NE(titled.find("<title>Study 7 &amp; co</title>"), std::string::npos) << titled;
+  EXPECT_EQ(titled.find("& "), std::string::npos) << "an unescaped ampersand";
+  EXPECT_NE(titled.find("viewBox=\"0 0 800 600\""), std::string::npos);
+}
+
+TEST(BatchChart, PdfIsOneA4LandscapePageOrTheAskedPage) {
+  std::string pdf = Chart("chart.pdf", {});
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.rfind("%%EOF"), std::string::npos);
+  EXPECT_GT(pdf.rfind("%%EOF"), pdf.size() - 8);
+  long width = 0, height = 0;
+  PdfPageSize(pdf, &width, &height);
+  // A4 landscape: 297 x 210 mm, 842 x 595 points.
+  EXPECT_EQ(width, 842);
+  EXPECT_EQ(height, 595);
+  std::string custom = Chart("custom.PDF", {"--size", "400x300"});
+  EXPECT_EQ(custom.substr(0, 5), "%PDF-");
+  PdfPageSize(custom, &width, &height);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
+}
+
+}  // namespace
