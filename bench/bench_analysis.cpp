@@ -1,0 +1,103 @@
+// Benchmarks of the pair analysis: a whole load (read, prepare, compare,
+// score) in both modes, and the scoring of ten million stored pairs. Each
+// benchmark reports the process's peak resident memory so far
+// (peak_rss_MB); run one benchmark per process for a clean figure:
+//   bench_analysis --benchmark_filter=WithinFamily
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "analysis/PairAnalysis.h"
+#include "analysis/PairScoring.h"
+#include "analysis/PairStore.h"
+#include "tools/generator/PedigreeGenerator.h"
+
+namespace {
+
+double PeakResidentMegabytes() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+// A generated pedigree file that lives as long as the benchmark.
+class GeneratedFile {
+ public:
+  GeneratedFile(int familyCount, int familySize, int markerCount) {
+    path = "/tmp/pelmark_bench_" + std::to_string(getpid()) + "_" +
+           std::to_string(familyCount) + ".ped";
+    GeneratorOptions options;
+    options.seed = 20240601;
+    options.familyCount = familyCount;
+    options.familySize = familySize;
+    options.markerCount = markerCount;
+    std::ofstream out(path);
+    GeneratedPedigree pedigree = WritePedigree(options, out);
+    personCount = pedigree.personCount;
+  }
+  ~GeneratedFile() { std::remove(path.c_str()); }
+
+  std::string path;
+  int personCount = 0;
+};
+
+void RunLoad(benchmark::State& state, int familyCount, bool allPairs) {
+  GeneratedFile file(familyCount, 10, 1000);
+  for (auto _ : state) {
+    AnalysePedigreeFile(file.path.c_str(), 0, 1000, allPairs);
+    ScorePairs(false, 50);
+    ComputeAxisRanges();
+    benchmark::DoNotOptimize(pairStore.pairs);
+  }
+  state.counters["persons"] = file.personCount;
+  state.counters["pairs"] = pairStore.pairCount;
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+  pairStore.Reset();
+}
+
+// 10 000 families of about ten (about 100 000 persons), 1 000 markers.
+void BM_WithinFamilyLoad(benchmark::State& state) { RunLoad(state, 10000, false); }
+BENCHMARK(BM_WithinFamilyLoad)->Unit(benchmark::kSecond)->Iterations(1);
+
+// 200 families of about ten (about 2 000 persons), every pair compared.
+void BM_AllPairsLoad(benchmark::State& state) { RunLoad(state, 200, true); }
+BENCHMARK(BM_AllPairsLoad)->Unit(benchmark::kSecond)->Iterations(1);
+
+// ScorePairs on ten million synthetic pairs, shuffled before every run so
+// that each sort starts from scratch.
+void BM_ScoreTenMillionPairs(benchmark::State& state) {
+  const int pairCount = 10000000;
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mean(0.0, 2.0), sd(0.0, 1.2);
+  pairStore.Reset();
+  pairStore.ReservePairs(pairCount);
+  for (int i = 0; i < pairCount; i++) {
+    PairSummary pair;
+    pair.relationship = static_cast<int>(random() % RelationshipClassCount);
+    pair.markers = 1 + static_cast<int>(random() % 1000);
+    pair.ibsMean = mean(random);
+    pair.ibsStdDev = sd(random);
+    pairStore.AddPair(pair);
+  }
+  bool mahalanobis = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shuffle(pairStore.pairs, pairStore.pairs + pairStore.pairCount, random);
+    state.ResumeTiming();
+    ScorePairs(mahalanobis, 50);
+    benchmark::DoNotOptimize(pairStore.pairs[0]->outlierScore);
+  }
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+  pairStore.Reset();
+}
+BENCHMARK(BM_ScoreTenMillionPairs)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
