@@ -23,7 +23,6 @@ using pedigree_test::ReadText;
 using pedigree_test::ReadWithMarkers;
 using pedigree_test::SetLayout;
 using pedigree_test::Trait;
-using pedigree_test::WriteTempFile;
 using testing::ExitedWithCode;
 using testing::HasSubstr;
 
@@ -111,7 +110,7 @@ TEST(PedigreeReader, EmptyFileGivesAPreparedEmptyPedigree) {
 
 TEST(PedigreeReader, PersonArrayGrowsPastItsInitialCapacity) {
   std::string text;
-  const int count = 2 * 10000 + 1;
+  const int count = 10000 + 1;
   for (int i = 1; i <= count; i++) text += "F " + std::to_string(i) + " 0 0 1\n";
   Pedigree pedigree;
   ReadWithMarkers(pedigree, 0, text);

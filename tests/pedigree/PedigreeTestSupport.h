@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "pedigree/Pedigree.h"
 
@@ -76,10 +77,13 @@ inline void ReadText(Pedigree& pedigree, const std::string& text) {
   std::fclose(file);
 }
 
-// Writes text to a file named name under the test temporary folder and
-// returns its path.
+// Writes text to a file under the test temporary folder and returns its
+// path. The file name holds name, the running test's name and the process
+// id, so tests running at the same time never share a file.
 inline std::string WriteTempFile(const std::string& name, const std::string& text) {
-  std::string path = testing::TempDir() + name;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string path = testing::TempDir() + "pelmark-" + std::to_string(getpid()) + "-" +
+                     (test != nullptr ? std::string(test->name()) + "-" : "") + name;
   FILE* file = std::fopen(path.c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);
