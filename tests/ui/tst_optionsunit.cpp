@@ -1,0 +1,85 @@
+// The Options dialog: which controls can be used before and after a load,
+// the family list, and the controls keeping their state after Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "PelmarkForms.h"
+#include "analysis/PairAnalysis.h"
+#include "pedigree/Pedigree.h"
+#include "ui/Optionsunit.h"
+
+class TestOptionsUnit : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename T>
+  static T* Control(TOptionsDialog& dialog, const char* name) {
+    return dialog.findChild<T*>(QLatin1String(name));
+  }
+
+  static QList<bool> Enabled(TOptionsDialog& dialog) {
+    return {Control<QCheckBox>(dialog, "CheckBox")->isEnabled(),
+            Control<QComboBox>(dialog, "ComboBox")->isEnabled(),
+            Control<QRadioButton>(dialog, "ClassicButton")->isEnabled(),
+            Control<QRadioButton>(dialog, "MahalanobisButton")->isEnabled(),
+            Control<QPushButton>(dialog, "OkButton")->isEnabled(),
+            Control<QPushButton>(dialog, "CancelButton")->isEnabled()};
+  }
+
+  // The three-family fixture read into a new pedigree.
+  static std::unique_ptr<Pedigree> ReadFixture() {
+    auto pedigree = std::make_unique<Pedigree>();
+    BuildLoadLayout(*pedigree, 0, 10);
+    pedigree->LoadFile(QFile::encodeName(UiTestFile("three_families.ped")).constData());
+    return pedigree;
+  }
+
+ private slots:
+  void onlyCancelBeforeALoad() {
+    TOptionsDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Options"));
+    dialog.show();
+    QCOMPARE(Enabled(dialog), QList<bool>({false, false, false, false, false, true}));
+    dialog.hide();
+    Pedigree empty;
+    dialog.RefreshFamilyList(&empty);
+    dialog.show();
+    QCOMPARE(Enabled(dialog), QList<bool>({false, false, false, false, false, true}));
+    QCOMPARE(dialog.ChosenFamilyId(), QByteArray());
+  }
+
+  void familyListFollowsTheCheckBox() {
+    std::unique_ptr<Pedigree> pedigree = ReadFixture();
+    TOptionsDialog dialog;
+    dialog.RefreshFamilyList(pedigree.get());
+    dialog.show();
+    QCOMPARE(Enabled(dialog), QList<bool>({true, false, true, true, true, true}));
+    QCOMPARE(dialog.ChosenFamilyId(), QByteArray("1"));
+    Control<QCheckBox>(dialog, "CheckBox")->click();
+    QVERIFY(Control<QComboBox>(dialog, "ComboBox")->isEnabled());
+    Control<QComboBox>(dialog, "ComboBox")->setCurrentIndex(2);
+    Control<QRadioButton>(dialog, "MahalanobisButton")->click();
+    Control<QPushButton>(dialog, "CancelButton")->click();
+
+    // Shown again after Cancel: everything as the user left it.
+    dialog.show();
+    QVERIFY(dialog.FamilyChosen());
+    QVERIFY(Control<QComboBox>(dialog, "ComboBox")->isEnabled());
+    QCOMPARE(dialog.ChosenFamilyId(), QByteArray("10"));
+    QVERIFY(dialog.MahalanobisChosen());
+
+    // A refresh resets the family part but not the score buttons.
+    dialog.hide();
+    dialog.RefreshFamilyList(pedigree.get());
+    QVERIFY(!dialog.FamilyChosen());
+    QVERIFY(!Control<QComboBox>(dialog, "ComboBox")->isEnabled());
+    QCOMPARE(dialog.ChosenFamilyId(), QByteArray("1"));
+    QVERIFY(dialog.MahalanobisChosen());
+  }
+};
+
+QTEST_MAIN(TestOptionsUnit)
+#include "tst_optionsunit.moc"

@@ -1,0 +1,36 @@
+// The progress window as the analysis's progress sink.
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QtTest>
+
+#include "ui/Waitunit.h"
+
+class TestWaitUnit : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsProgressAndCannotBeClosedByTheUser() {
+    TWaitForm form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Please Wait..."));
+    QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
+    ProgressSink& sink = form;
+    sink.Show();
+    QVERIFY(form.isVisible());
+    sink.SetMaximum(40);
+    sink.SetPosition(10);
+    QCOMPARE(form.BarMaximum(), 40);
+    QCOMPARE(form.BarPosition(), 10);
+    // Positions arrive faster than the window redraws; each is kept.
+    for (int i = 11; i <= 40; i++) sink.SetPosition(i);
+    QCOMPARE(form.BarPosition(), 40);
+
+    QVERIFY(!form.close());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(form.isVisible());
+    sink.Hide();
+    QVERIFY(!form.isVisible());
+  }
+};
+
+QTEST_MAIN(TestWaitUnit)
+#include "tst_waitunit.moc"
