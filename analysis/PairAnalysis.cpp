@@ -115,9 +115,14 @@ void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers) {
 }
 
 int IbsCount(const AllelePair& a, const AllelePair& b) {
-  if (a.allele1 == b.allele1) return a.allele2 == b.allele2 ? 2 : 1;
-  if (a.allele1 == b.allele2) return a.allele2 == b.allele1 ? 2 : 1;
-  return (a.allele2 == b.allele1 || a.allele2 == b.allele2) ? 1 : 0;
+  // The rule: a.allele1 == b.allele1 gives 1 + (a.allele2 == b.allele2);
+  // otherwise a.allele1 == b.allele2 gives 1 + (a.allele2 == b.allele1);
+  // otherwise 1 when a.allele2 matches either allele of b, else 0. That is
+  // exactly the better of the two ways of lining the alleles up, computed
+  // here without branches (the pair loop runs it for every marker).
+  int straight = (a.allele1 == b.allele1) + (a.allele2 == b.allele2);
+  int crossed = (a.allele1 == b.allele2) + (a.allele2 == b.allele1);
+  return straight > crossed ? straight : crossed;
 }
 
 int64_t PairBound(const Pedigree& pedigree, bool allPairs) {
