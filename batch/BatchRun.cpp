@@ -26,6 +26,8 @@
 #include "batch/TerminalProgress.h"
 #include "lib/FatalError.h"
 #include "pedigree/Family.h"
+#include "pedigree/Pedigree.h"
+#include "pedigree/Person.h"
 
 namespace {
 
@@ -113,11 +115,17 @@ void AnalyseAndScore(const BatchOptions& options, int markers) {
   ComputeAxisRanges();
 }
 
-// True when --family names a family of the file exactly as written there
-// (the chart's filter compares identifiers with case).
+// True when --family names a family of the file exactly as some person's
+// family is written there: the chart's filter finds the family ignoring
+// case but then compares the persons' identifiers with case.
 bool FamilyIsKnown(const std::string& family) {
+  const Pedigree& pedigree = *pairStore.currentPedigree;
   Family* found = pairStore.currentPedigree->FindFamily(family.c_str());
-  if (found != nullptr && found->familyId.Compare(family.c_str()) == 0) return true;
+  if (found != nullptr) {
+    for (int i = found->first; i <= found->last; i++) {
+      if (pedigree.persons[i]->familyId.Compare(family.c_str()) == 0) return true;
+    }
+  }
   std::string message = "pelmark-batch: there is no family " + family + " in the pedigree file";
   if (found != nullptr) message += std::string(" (did you mean ") + found->familyId.Text() + "?)";
   Report(message);
@@ -205,11 +213,11 @@ int RunBatch(const BatchOptions& options, char* programName) {
     outputs.push_back(std::move(pending));
   }
 
-  std::string failedPath;
-  bool openFailed = false;
-  if (!WriteOutputs(outputs, &failedPath, &openFailed)) {
-    Report(openFailed ? "Error opening output file!" : "Error writing output file!");
-    Report(failedPath + ": nothing was written");
+  OutputFailure failure;
+  if (!WriteOutputs(outputs, &failure)) {
+    Report(failure.openFailed ? "Error opening output file!" : "Error writing output file!");
+    Report(failure.path + (failure.somethingWritten ? ": some outputs were written before it"
+                                                    : ": no output file was changed"));
     return FailureExitStatus;
   }
   return 0;

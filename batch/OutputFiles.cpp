@@ -129,15 +129,14 @@ std::string OutputPathProblem(const std::string& path) {
   return std::string();
 }
 
-bool WriteOutputs(const std::vector<PendingOutput>& outputs, std::string* failedPath,
-                  bool* openFailed) {
-  *openFailed = false;
+bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* failure) {
+  *failure = OutputFailure();
   std::vector<StagedFile> staged;
   std::vector<const PendingOutput*> inPlace;
   auto fail = [&](const std::string& path, bool couldNotOpen) {
     RemoveHiddenFiles(staged, 0);
-    *failedPath = path;
-    *openFailed = couldNotOpen;
+    failure->path = path;
+    failure->openFailed = couldNotOpen;
     return false;
   };
 
@@ -164,15 +163,17 @@ bool WriteOutputs(const std::vector<PendingOutput>& outputs, std::string* failed
                   ? WriteStandardOutput(output->bytes)
                   : WriteFileAtomically(output->path.c_str(), output->bytes, &couldNotOpen);
     if (!ok) return fail(output->path, couldNotOpen);
+    failure->somethingWritten = true;
   }
 
   // 3. Every byte is written: move the hidden files over their names.
   for (size_t i = 0; i < staged.size(); i++) {
     if (rename(staged[i].hidden.c_str(), staged[i].target.c_str()) != 0) {
       RemoveHiddenFiles(staged, i);
-      *failedPath = staged[i].target;
+      failure->path = staged[i].target;
       return false;
     }
+    failure->somethingWritten = true;
   }
   return true;
 }

@@ -32,10 +32,18 @@ std::string OutputPathProblem(const std::string& path);
 // the same file.
 std::string ResolvedOutputPath(const std::string& path);
 
+// What went wrong when WriteOutputs fails.
+struct OutputFailure {
+  std::string path;         // the output that failed
+  bool openFailed = false;  // it could not even be opened
+  // Some output had already reached its place: a device or standard
+  // output was written, or (only when moving a hidden file over its name
+  // fails) an earlier file was replaced.
+  bool somethingWritten = false;
+};
+
 // Writes every output, all or nothing (see above). Returns true when all
-// were written. Otherwise returns false and sets *failedPath to the output
-// that failed and *openFailed to whether it could not even be opened.
-bool WriteOutputs(const std::vector<PendingOutput>& outputs, std::string* failedPath,
-                  bool* openFailed);
+// were written; otherwise false with *failure filled in.
+bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* failure);
 
 #endif  // PELMARK_BATCH_OUTPUTFILES_H_

@@ -105,7 +105,8 @@ TEST(BatchErrors, FailedWriteLeavesEveryOtherOutputAsItWas) {
                                 folder.path());
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("Error writing output file!"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("/dev/full"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("/dev/full: no output file was changed"), std::string::npos)
+      << result.err;
   EXPECT_EQ(ReadFileText(folder.File("pairs.txt")), "old summary\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pairs.txt"});
 }
