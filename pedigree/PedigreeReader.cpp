@@ -19,10 +19,29 @@ const char* const tokenSeparators = " \t\n\r\f/";
 
 const char* const internalErrorMessage = "Inconsistent Pedigree Description -- Internal Error";
 
-// An integer token read the way atol reads it (optional sign, then the
-// leading decimal digits; no digits give 0), but without atol's undefined
-// behaviour on overflow: values beyond the range of long saturate.
-long ReadLong(const TirveshString& token) { return strtol(token.Text(), nullptr, 10); }
+// An integer token read the way atol reads it (leading white space, an
+// optional sign, then the leading decimal digits; no digits give 0), but
+// without atol's undefined behaviour on overflow: values beyond the range of
+// long saturate. Written out because it runs for every allele of the file.
+long ReadLong(const TirveshString& token) {
+  const char* c = token.Text();
+  while (*c == ' ' || (*c >= '\t' && *c <= '\r')) c++;
+  const bool negative = *c == '-';
+  if (*c == '-' || *c == '+') c++;
+  // Accumulate toward the sign so that LONG_MIN itself fits.
+  long value = 0;
+  for (; *c >= '0' && *c <= '9'; c++) {
+    const int digit = *c - '0';
+    if (negative) {
+      if (value < (LONG_MIN + digit) / 10) return LONG_MIN;
+      value = value * 10 - digit;
+    } else {
+      if (value > (LONG_MAX - digit) / 10) return LONG_MAX;
+      value = value * 10 + digit;
+    }
+  }
+  return value;
+}
 
 // As ReadLong, saturated to the range of int, so that a huge number never
 // wraps around to a small one (4294967297 must not read as 1).

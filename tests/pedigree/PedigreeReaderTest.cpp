@@ -216,8 +216,9 @@ TEST(PedigreeReader, AlleleTokensAndSkippedColumns) {
                        {ColumnSkip, 0},
                        {ColumnMarker, Marker(1)},
                        {ColumnMarker, Marker(2)},
-                       {ColumnMarker, Marker(3)}});
-  ReadText(pedigree, "1 1 0 0 1 s 0/5 skip -1/2 12x/3 4294967296/1\n");
+                       {ColumnMarker, Marker(3)},
+                       {ColumnMarker, Marker(4)}});
+  ReadText(pedigree, "1 1 0 0 1 s 0/5 skip -1/2 12x/3 4294967296/1 -99999999999999999999/+7\n");
   ASSERT_EQ(pedigree.personCount, 1);
   const Person& person = *pedigree.persons[0];
   ExpectGenotype(person, Marker(0), 0, 0);  // 0/5 is untyped and not stored
@@ -227,6 +228,7 @@ TEST(PedigreeReader, AlleleTokensAndSkippedColumns) {
   ExpectGenotype(person, Marker(2), 12, 3);  // leading digits, like atol
   // A number beyond the int range saturates instead of wrapping to 0.
   ExpectGenotype(person, Marker(3), INT_MAX, 1);
+  ExpectGenotype(person, Marker(4), INT_MIN, 7);
 }
 
 TEST(PedigreeReader, SecondReadMergesIntoEarlierPersons) {
