@@ -35,6 +35,22 @@ TEST(IbsCount, CountsSharedAllelesWhateverTheOrder) {
   }
 }
 
+// The rule as stated, step by step.
+int StepwiseIbs(const AllelePair& a, const AllelePair& b) {
+  if (a.allele1 == b.allele1) return a.allele2 == b.allele2 ? 2 : 1;
+  if (a.allele1 == b.allele2) return a.allele2 == b.allele1 ? 2 : 1;
+  return (a.allele2 == b.allele1 || a.allele2 == b.allele2) ? 1 : 0;
+}
+
+TEST(IbsCount, AgreesWithTheStepwiseRuleEverywhere) {
+  for (int code = 0; code < 4 * 4 * 4 * 4; code++) {
+    const AllelePair a{1 + code % 4, 1 + code / 4 % 4};
+    const AllelePair b{1 + code / 16 % 4, 1 + code / 64};
+    EXPECT_EQ(IbsCount(a, b), StepwiseIbs(a, b))
+        << a.allele1 << "/" << a.allele2 << " vs " << b.allele1 << "/" << b.allele2;
+  }
+}
+
 using PairStep = PairStoreTest;
 
 // a and b share 2, 1, 2 alleles at the first three markers; the fourth is
