@@ -17,7 +17,8 @@ class Kinship {
   // Computes the coefficients of family's members. REQUIRES: a family of a
   // prepared pedigree.
   void Setup(Family& family);
-  // REQUIRES: a and b are members of the family of the last Setup.
+  // REQUIRES: a and b are members of the family of the last Setup (checked in
+  // every build type: anything else stops the program).
   double Coefficient(const Person& a, const Person& b) const;
 
   Matrix matrix;             // row/column r: the member with familyOrder r
