@@ -26,10 +26,11 @@ class Pedigree : public PedigreeGlobals {
   Pedigree& operator=(const Pedigree&) = delete;
 
   // Reads the named file (FatalError "Couldn't open pedigree file %s" when it
-  // cannot be opened), then prepares the pedigree.
+  // cannot be opened or is a folder), then prepares the pedigree.
   void LoadFile(const char* fileName);
   // Reads every line of an open text file, then runs Prepare. Merges into
-  // persons of earlier reads.
+  // persons of earlier reads. A read error of the stream ends the program
+  // with "Couldn't read pedigree file".
   void ReadFile(FILE* input);
 
   // Sorts, checks duplicates, links parents, builds families.
