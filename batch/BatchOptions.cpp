@@ -2,7 +2,6 @@
 #include "batch/BatchOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cctype>
 #include <charconv>
 #include <iostream>
@@ -137,9 +136,9 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
   CLI::Validator chartSize(
       [](std::string& text) {
         int w = 0, h = 0;
-        return ParseChartSize(text, &w, &h)
-                   ? std::string()
-                   : "the size must be WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxChartSide);
+        return ParseChartSize(text, &w, &h) ? std::string()
+                                            : "the size must be WIDTHxHEIGHT, each from 1 to " +
+                                                  std::to_string(MaxChartSide);
       },
       "", "chart size");
 

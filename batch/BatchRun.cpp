@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -57,9 +56,12 @@ struct NamedOutput {
 
 std::vector<NamedOutput> RequestedOutputs(const BatchOptions& options) {
   std::vector<NamedOutput> outputs;
-  if (!options.summaryFile.empty()) outputs.push_back({OutputKind::Summary, "--summary", options.summaryFile});
-  if (!options.tableFile.empty()) outputs.push_back({OutputKind::Table, "--table", options.tableFile});
-  if (!options.chartFile.empty()) outputs.push_back({OutputKind::Chart, "--chart", options.chartFile});
+  if (!options.summaryFile.empty())
+    outputs.push_back({OutputKind::Summary, "--summary", options.summaryFile});
+  if (!options.tableFile.empty())
+    outputs.push_back({OutputKind::Table, "--table", options.tableFile});
+  if (!options.chartFile.empty())
+    outputs.push_back({OutputKind::Chart, "--chart", options.chartFile});
   return outputs;
 }
 
@@ -104,8 +106,7 @@ void AnalyseAndScore(const BatchOptions& options, int markers) {
     previousFatalSink = SetFatalErrorSink(ClearProgressThenReport);
   }
   ProgressSink* previousSink = SetProgressSink(progress.get());
-  AnalysePedigreeFile(options.pedigreeFile.c_str(), options.skipFirst, markers,
-                      options.allPairs);
+  AnalysePedigreeFile(options.pedigreeFile.c_str(), options.skipFirst, markers, options.allPairs);
   SetProgressSink(previousSink);
   if (progress) {
     SetFatalErrorSink(previousFatalSink);
@@ -134,8 +135,8 @@ bool FamilyIsKnown(const std::string& family) {
 
 ChartView MakeChartView(const BatchOptions& options) {
   ChartView view;
-  view.chartTitle = options.titleGiven ? options.title.c_str()
-                                       : FileNameOf(options.pedigreeFile).c_str();
+  view.chartTitle =
+      options.titleGiven ? options.title.c_str() : FileNameOf(options.pedigreeFile).c_str();
   view.selectedFamily = options.family.c_str();
   view.minGenotypes = options.minGenotypes;
   for (int c = 0; c < RelationshipClassCount; c++) view.classVisible[c] = options.classVisible[c];
@@ -171,7 +172,8 @@ bool RenderChartFile(const BatchOptions& options, const ChartView& view, char* p
 
 int RunBatch(const BatchOptions& options, char* programName) {
   std::vector<NamedOutput> requested = RequestedOutputs(options);
-  if (requested.empty()) requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
+  if (requested.empty())
+    requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
   if (!OutputsAreDistinct(requested)) return UsageExitStatus;
 
   int dataColumns = 0;

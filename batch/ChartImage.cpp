@@ -10,7 +10,6 @@
 #include <QPdfWriter>
 #include <QString>
 #include <QSvgGenerator>
-
 #include <cctype>
 
 #include "ui/PainterCanvas.h"
@@ -82,8 +81,7 @@ bool RenderPdf(const ChartView& view, int width, int height, std::string* bytes)
   writer.setTitle(QString::fromUtf8(view.chartTitle.Text()));
   QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
   if (width > 0 && height > 0) {
-    QPageSize pageSize(QSizeF(width, height), QPageSize::Point, QString(),
-                       QPageSize::ExactMatch);
+    QPageSize pageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch);
     layout = QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF());
   }
   if (!writer.setPageLayout(layout)) return false;

@@ -26,9 +26,10 @@ std::string FormatSixDecimals(double value) {
 std::string PairTableText(const std::vector<const PairSummary*>& pairs) {
   std::string text = PairTableHeader();
   for (const PairSummary* pair : pairs) {
-    const char* relationship = pair->relationship >= 0 && pair->relationship < RelationshipClassCount
-                                   ? RelationshipNames[pair->relationship]
-                                   : "";
+    const char* relationship =
+        pair->relationship >= 0 && pair->relationship < RelationshipClassCount
+            ? RelationshipNames[pair->relationship]
+            : "";
     text += pair->person1->familyId.Text();
     text += '\t';
     text += pair->person1->personId.Text();

@@ -58,9 +58,11 @@ TEST(BatchErrors, EachFailureHasItsStatusAndMessageAndWritesNothing) {
     TempFolder folder;
     std::vector<std::string> arguments = {"--table", folder.File("pairs.tsv")};
     bool ownSummary = false;
-    for (const std::string& argument : c.arguments) ownSummary = ownSummary || argument == "--summary";
+    for (const std::string& argument : c.arguments)
+      ownSummary = ownSummary || argument == "--summary";
     if (!ownSummary) arguments.insert(arguments.end(), {"--summary", folder.File("pairs.txt")});
-    for (const std::string& argument : c.arguments) arguments.push_back(Expand(argument, folder.path()));
+    for (const std::string& argument : c.arguments)
+      arguments.push_back(Expand(argument, folder.path()));
     BatchResult result = RunBatch(arguments, folder.path());
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -114,8 +116,8 @@ TEST(BatchErrors, FailedWriteLeavesEveryOtherOutputAsItWas) {
 TEST(BatchErrors, SuccessReplacesEarlierOutputsWhole) {
   TempFolder folder;
   WriteFileText(folder.File("pairs.txt"), std::string(100000, 'x'));
-  BatchResult result =
-      RunBatch({"--min-genotypes", "0", "--summary", folder.File("pairs.txt"), Tiny}, folder.path());
+  BatchResult result = RunBatch(
+      {"--min-genotypes", "0", "--summary", folder.File("pairs.txt"), Tiny}, folder.path());
   ASSERT_EQ(result.status, 0) << result.err;
   std::string summary = ReadFileText(folder.File("pairs.txt"));
   EXPECT_EQ(summary.find('x'), std::string::npos);
@@ -127,10 +129,10 @@ TEST(BatchHelp, ExplainsTheToolAndItsOptionsAndShowsTheVersion) {
   TempFolder folder;
   BatchResult help = RunBatch({"--help"}, folder.path());
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"Usage: pelmark-batch [OPTIONS] PEDIGREE_FILE", "Linkage-format",
-                           "--skip-first", "--all-pairs", "--min-genotypes", "--method", "--family",
-                           "--classes", "--summary", "--table", "--top", "--chart", "--size",
-                           "--title", "--quiet", "Exit status", "Examples"}) {
+  for (const char* text :
+       {"Usage: pelmark-batch [OPTIONS] PEDIGREE_FILE", "Linkage-format", "--skip-first",
+        "--all-pairs", "--min-genotypes", "--method", "--family", "--classes", "--summary",
+        "--table", "--top", "--chart", "--size", "--title", "--quiet", "Exit status", "Examples"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   BatchResult version = RunBatch({"--version"}, folder.path());

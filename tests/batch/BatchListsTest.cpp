@@ -118,10 +118,9 @@ TEST(BatchTable, WritesHeaderAndSixDecimalRows) {
 
 TEST(BatchLists, SummaryAndTableHoldTheSamePairsMostOutlyingFirst) {
   TempFolder folder;
-  BatchResult result =
-      RunBatch({"--classes", "all", "--summary", folder.File("pairs.txt"), "--table",
-                folder.File("pairs.tsv"), GeneratedFixture()},
-               folder.path());
+  BatchResult result = RunBatch({"--classes", "all", "--summary", folder.File("pairs.txt"),
+                                 "--table", folder.File("pairs.tsv"), GeneratedFixture()},
+                                folder.path());
   ASSERT_EQ(result.status, 0) << result.err;
   std::vector<std::string> summary = SplitLines(ReadFileText(folder.File("pairs.txt")));
   std::vector<TableRow> table = ParseTable(ReadFileText(folder.File("pairs.tsv")));
@@ -161,13 +160,14 @@ TEST(BatchLists, ClassesChooseTheRelationshipsListed) {
     if (c.classes != nullptr) options.insert(options.end(), {"--classes", c.classes});
     // The generated families hold no half-sibs; a small file does.
     bool halfSibs = c.classes != nullptr && std::string(c.classes) == "half-sib";
-    std::vector<TableRow> rows = TableOf(halfSibs ? BatchData("half_sibs.ped") : GeneratedFixture(), options);
+    std::vector<TableRow> rows =
+        TableOf(halfSibs ? BatchData("half_sibs.ped") : GeneratedFixture(), options);
     EXPECT_FALSE(rows.empty()) << (c.classes ? c.classes : "default");
     std::set<std::string> seen;
     for (const TableRow& row : rows) seen.insert(row.relationship);
     for (const std::string& name : seen) {
-      EXPECT_TRUE(c.allowed.count(name)) << name << " listed with --classes "
-                                         << (c.classes ? c.classes : "(default)");
+      EXPECT_TRUE(c.allowed.count(name))
+          << name << " listed with --classes " << (c.classes ? c.classes : "(default)");
     }
     if (c.classes != nullptr && std::string(c.classes) == "ALL") seenWithAll = seen;
   }
@@ -180,10 +180,12 @@ TEST(BatchLists, MinGenotypesKeepsPairsWithMoreMarkersOnly) {
   ASSERT_FALSE(every.empty());
   // A threshold inside the fixture's range of marker counts.
   int low = every[0].markers, high = every[0].markers;
-  for (const TableRow& row : every) low = std::min(low, row.markers), high = std::max(high, row.markers);
+  for (const TableRow& row : every)
+    low = std::min(low, row.markers), high = std::max(high, row.markers);
   ASSERT_LT(low, high) << "the fixture needs pairs with different marker counts";
   int threshold = (low + high) / 2;
-  std::vector<TableRow> kept = TableOf(GeneratedFixture(), {"--min-genotypes", std::to_string(threshold)});
+  std::vector<TableRow> kept =
+      TableOf(GeneratedFixture(), {"--min-genotypes", std::to_string(threshold)});
   size_t expected = 0;
   for (const TableRow& row : every) expected += row.markers > threshold;
   EXPECT_EQ(kept.size(), expected);
@@ -193,7 +195,8 @@ TEST(BatchLists, MinGenotypesKeepsPairsWithMoreMarkersOnly) {
 }
 
 TEST(BatchLists, FamilyShowsPairsWithAPersonInIt) {
-  std::vector<TableRow> within = TableOf(Tiny, {"--min-genotypes", "0", "--classes", "all", "--family", "12"});
+  std::vector<TableRow> within =
+      TableOf(Tiny, {"--min-genotypes", "0", "--classes", "all", "--family", "12"});
   EXPECT_EQ(within.size(), 6u);
   for (const TableRow& row : within) EXPECT_TRUE(row.fid1 == "12" && row.fid2 == "12");
   // Across families a pair with one person in the family is shown.
@@ -249,11 +252,14 @@ TEST(BatchLists, StandardOutputTakesTheSummaryByDefaultAndAnyListNamedDash) {
   TempFolder folder;
   BatchResult byDefault = RunBatch({"--min-genotypes", "0", "--top", "1", Tiny}, folder.path());
   ASSERT_EQ(byDefault.status, 0) << byDefault.err;
-  EXPECT_EQ(byDefault.out, std::string(SummaryHeader) +
-                               "     12->3      12->4          3       0.67       1.15         SIB-SIB\n");
-  BatchResult table = RunBatch({"--min-genotypes", "0", "--top", "1", "--table", "-", Tiny}, folder.path());
+  EXPECT_EQ(byDefault.out,
+            std::string(SummaryHeader) +
+                "     12->3      12->4          3       0.67       1.15         SIB-SIB\n");
+  BatchResult table =
+      RunBatch({"--min-genotypes", "0", "--top", "1", "--table", "-", Tiny}, folder.path());
   ASSERT_EQ(table.status, 0) << table.err;
-  EXPECT_EQ(table.out, std::string(TableHeader) + "12\t3\t12\t4\t3\t0.666667\t1.154701\tSIB-SIB\t1.154701\n");
+  EXPECT_EQ(table.out,
+            std::string(TableHeader) + "12\t3\t12\t4\t3\t0.666667\t1.154701\tSIB-SIB\t1.154701\n");
   EXPECT_TRUE(folder.Entries().empty());
 }
 

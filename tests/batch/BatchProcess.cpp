@@ -31,8 +31,8 @@ int ExitStatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(wa
 }  // namespace
 
 BatchResult RunBatch(const std::vector<std::string>& arguments, const std::string& workFolder) {
-  std::string outName = workFolder + "/../" + std::filesystem::path(workFolder).filename().string() +
-                        ".stdout";
+  std::string outName =
+      workFolder + "/../" + std::filesystem::path(workFolder).filename().string() + ".stdout";
   std::string errName = outName.substr(0, outName.size() - 7) + ".stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -91,7 +91,8 @@ std::string RunBatchOnTerminal(const std::vector<std::string>& arguments, int* s
 }
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pelmark-batch-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "pelmark-batch-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 
@@ -144,7 +145,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   size_t start = 0;
   for (;;) {
     size_t end = line.find('\t', start);
-    fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    fields.push_back(
+        line.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }

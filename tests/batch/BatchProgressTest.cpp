@@ -12,7 +12,8 @@ namespace {
 
 TEST(BatchProgress, ShowsPercentAndTimeLeftOnATerminalOnly) {
   int status = -1;
-  std::string shown = RunBatchOnTerminal({"--all-pairs", "--top", "1", GeneratedFixture()}, &status);
+  std::string shown =
+      RunBatchOnTerminal({"--all-pairs", "--top", "1", GeneratedFixture()}, &status);
   EXPECT_EQ(status, 0) << shown;
   EXPECT_NE(shown.find("%"), std::string::npos) << shown;
   EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
