@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairScoring.h"
@@ -69,8 +70,10 @@ BENCHMARK(BM_WithinFamilyLoad)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_AllPairsLoad(benchmark::State& state) { RunLoad(state, 200, true); }
 BENCHMARK(BM_AllPairsLoad)->Unit(benchmark::kSecond)->Iterations(1);
 
-// ScorePairs on ten million synthetic pairs, shuffled before every run so
-// that each sort starts from scratch.
+// ScorePairs on ten million synthetic pairs. Argument 0 picks the method
+// (0 Classic, 1 Mahalanobis); argument 1 the order the pointers start in:
+// 0 the order the records were stored in (as after a load), 1 shuffled
+// (the worst case for the sort's memory access).
 void BM_ScoreTenMillionPairs(benchmark::State& state) {
   const int pairCount = 10000000;
   std::mt19937_64 random(7);
@@ -85,10 +88,13 @@ void BM_ScoreTenMillionPairs(benchmark::State& state) {
     pair.ibsStdDev = sd(random);
     pairStore.AddPair(pair);
   }
-  bool mahalanobis = state.range(0) != 0;
+  const std::vector<PairSummary*> stored(pairStore.pairs, pairStore.pairs + pairCount);
+  const bool mahalanobis = state.range(0) != 0;
+  const bool shuffled = state.range(1) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::shuffle(pairStore.pairs, pairStore.pairs + pairStore.pairCount, random);
+    std::copy(stored.begin(), stored.end(), pairStore.pairs);
+    if (shuffled) std::shuffle(pairStore.pairs, pairStore.pairs + pairCount, random);
     state.ResumeTiming();
     ScorePairs(mahalanobis, 50);
     benchmark::DoNotOptimize(pairStore.pairs[0]->outlierScore);
@@ -96,7 +102,13 @@ void BM_ScoreTenMillionPairs(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();
   pairStore.Reset();
 }
-BENCHMARK(BM_ScoreTenMillionPairs)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ScoreTenMillionPairs)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2);
 
 }  // namespace
 
