@@ -97,4 +97,15 @@ TEST(BatchChart, PdfIsOneA4LandscapePageOrTheAskedPage) {
   EXPECT_EQ(height, 300);
 }
 
+TEST(BatchChart, NeedsNoDisplay) {
+  TempFolder folder;
+  // No platform chosen and a display that does not exist: the tool must
+  // not try to reach it.
+  BatchResult result =
+      RunBatch({"--chart", folder.File("chart.png"), "--size", "200x150", GeneratedFixture()},
+               folder.path(), {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}, {"DISPLAY=:99"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFileText(folder.File("chart.png")).substr(0, 8), PngSignature);
+}
+
 }  // namespace

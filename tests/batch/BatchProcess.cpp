@@ -26,11 +26,25 @@ std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
   return argv;
 }
 
+// This process's environment without the variables in unset, plus add.
+std::vector<std::string> Environment(const std::vector<std::string>& unset,
+                                     const std::vector<std::string>& add) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; entry++) {
+    std::string text = *entry;
+    std::string name = text.substr(0, text.find('='));
+    if (std::find(unset.begin(), unset.end(), name) == unset.end()) entries.push_back(text);
+  }
+  entries.insert(entries.end(), add.begin(), add.end());
+  return entries;
+}
+
 int ExitStatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
 
 }  // namespace
 
-BatchResult RunBatch(const std::vector<std::string>& arguments, const std::string& workFolder) {
+BatchResult RunBatch(const std::vector<std::string>& arguments, const std::string& workFolder,
+                     const std::vector<std::string>& unset, const std::vector<std::string>& add) {
   std::string outName =
       workFolder + "/../" + std::filesystem::path(workFolder).filename().string() + ".stdout";
   std::string errName = outName.substr(0, outName.size() - 7) + ".stderr";
@@ -42,9 +56,13 @@ BatchResult RunBatch(const std::vector<std::string>& arguments, const std::strin
   posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   std::vector<char*> argv = ArgumentVector(arguments);
+  std::vector<std::string> environment = Environment(unset, add);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   BatchResult result;
   pid_t pid = 0;
-  if (posix_spawn(&pid, PELMARK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, PELMARK_BATCH_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
     int waitStatus = 0;
     while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
     }

@@ -15,8 +15,11 @@ struct BatchResult {
 
 // Runs pelmark-batch with arguments (without the program name), its
 // standard input empty and its outputs captured through files in
-// workFolder, and waits for it.
-BatchResult RunBatch(const std::vector<std::string>& arguments, const std::string& workFolder);
+// workFolder, and waits for it. The tool gets this process's environment,
+// less the variables named in unset and plus the NAME=VALUE texts in add.
+BatchResult RunBatch(const std::vector<std::string>& arguments, const std::string& workFolder,
+                     const std::vector<std::string>& unset = {},
+                     const std::vector<std::string>& add = {});
 
 // Runs pelmark-batch with its standard error (and output) on a pseudo
 // terminal and returns everything the terminal received, with the exit
