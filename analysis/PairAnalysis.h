@@ -11,8 +11,9 @@
 #include "pedigree/Person.h"
 
 // Fills the column layout of a new, empty pedigree: skipFirst ColumnSkip
-// columns, then `markers` ColumnMarker columns named "0", "1", ... (marker
-// i gets registry index i), then ColumnEnd.
+// columns, then `markers` ColumnMarker columns named "0", "1", ..., each
+// with its registry index (FindOrAddMarker), then ColumnEnd. A negative
+// count gives no columns of its kind.
 void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers);
 
 // IBS count (0, 1 or 2) of two typed genotypes.
@@ -40,9 +41,13 @@ void SetAssumedPhysicalMemory(int64_t bytes);
 // (and suggesting within-family pairs when allPairs), when pairs > limit.
 void CheckPairBound(int persons, int64_t pairs, int64_t limit, bool allPairs);
 
-// Replaces pairStore's pedigree and pairs with those of the file at path.
+// Replaces pairStore's pedigree and pairs with those of the file at path,
+// read with BuildLoadLayout(skipFirst, markers). Compares every two members
+// of each family (allPairs false) or every two persons (allPairs true), the
+// earlier in person order as person1, and stores in loop order each pair
+// with at least one marker typed in both, with its relationship class.
 // Reports progress through the installed ProgressSink. Every problem in the
-// file, and a pair count beyond what can be held, ends the program through
+// file, and a pair count beyond PairLimit, ends the program through
 // FatalError. The caller scores the pairs afterwards (PairScoring.h).
 void AnalysePedigreeFile(const char* path, int skipFirst, int markers, bool allPairs);
 
