@@ -105,6 +105,24 @@ TEST_F(PairStep, ComparesOnlyTheLoadedColumns) {
   EXPECT_EQ(pairStore.pairs[0]->ibsMean, 1);  // counts 2 and 0
 }
 
+using PairStepDeathTest = PairStoreTest;
+
+// A file the reader rejects ends the program with the reader's message; the
+// half-built pedigree the store holds at that moment must not make the exit
+// itself fail (the store is destroyed with the other globals).
+TEST_F(PairStepDeathTest, FileErrorsEndTheProgramCleanly) {
+  TempPedigreeFile duplicated(
+      "1 a 0 0 1 1/2\n"
+      "1 a 0 0 2 1/2\n");
+  EXPECT_EXIT(AnalysePedigreeFile(duplicated.Path(), 0, 1, false), testing::ExitedWithCode(1),
+              "Family 1: Person a is duplicated");
+  TempPedigreeFile oneParent(
+      "1 a 0 0 1 1/2\n"
+      "1 b a 0 2 1/2\n");
+  EXPECT_EXIT(AnalysePedigreeFile(oneParent.Path(), 0, 1, false), testing::ExitedWithCode(1),
+              "Only one parent available for Person b in Family 1");
+}
+
 using PairModes = PairStoreTest;
 
 TEST_F(PairModes, WithinFamilyComparesMembersOfEachFamilyOnce) {
