@@ -9,12 +9,12 @@ StringArray::StringArray(int startCount) : items(nullptr), capacity(0), count(0)
   if (startCount < 0) startCount = 0;
   if (startCount > INT_MAX - growthStep) throw std::bad_alloc();
   capacity = growthStep * ((startCount + growthStep) / growthStep);
-  items = new TirveshString*[capacity];
+  items = new TirveshString*[capacity]();
   while (count < startCount) items[count++] = new TirveshString();
 }
 
 StringArray::~StringArray() {
-  Clear();
+  for (int i = 0; i < capacity; i++) delete items[i];
   delete[] items;
 }
 
@@ -27,8 +27,9 @@ void StringArray::Grow(int n) {
     if (newCapacity > INT_MAX / 2) throw std::bad_alloc();
     newCapacity *= 2;
   }
-  TirveshString** newItems = new TirveshString*[newCapacity];
-  for (int i = 0; i < count; i++) newItems[i] = items[i];
+  TirveshString** newItems = new TirveshString*[newCapacity]();
+  // Spare strings beyond count move along with the ones in use.
+  for (int i = 0; i < capacity; i++) newItems[i] = items[i];
   delete[] items;
   items = newItems;
   capacity = newCapacity;
@@ -36,6 +37,7 @@ void StringArray::Grow(int n) {
 
 int StringArray::Add(const TirveshString& s) {
   Grow(count + 1);
+  delete items[count];
   items[count] = new TirveshString(s);
   return ++count;
 }
@@ -49,7 +51,7 @@ int StringArray::AddTokens(const TirveshString& text, const TirveshString& separ
     while (i < end && separators.Find(text[i]) < 0) i++;
     if (start < end) {
       Grow(count + 1);
-      items[count++] = new TirveshString(text.SubstringRange(start, i - 1));
+      StoreToken(count++, text, start, i - start);
     }
     i++;
   }
@@ -57,6 +59,16 @@ int StringArray::AddTokens(const TirveshString& text, const TirveshString& separ
 }
 
 void StringArray::Clear() {
-  for (int i = 0; i < count; i++) delete items[i];
+  // The strings are kept as spares for the next AddTokens, so that reading
+  // a file line by line does not allocate per token; they are no longer
+  // reachable through the array.
   count = 0;
+}
+
+void StringArray::StoreToken(int slot, const TirveshString& text, int start, int length) {
+  if (items[slot] == nullptr) items[slot] = new TirveshString(length);
+  char* target = items[slot]->BeginDirectAccess(length);
+  for (int k = 0; k < length; k++) target[k] = text[start + k];
+  target[length] = '\0';
+  items[slot]->EndDirectAccess();
 }

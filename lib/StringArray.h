@@ -28,7 +28,8 @@ class StringArray {
   // separators (leading and trailing separators give nothing). Existing
   // entries stay. Returns the new count.
   int AddTokens(const TirveshString& text, const TirveshString& separators);
-  // Deletes every string; the slot array and the capacity stay.
+  // Empties the array; the slot array and the capacity stay. The strings
+  // are kept, unreachable, for reuse by later AddTokens calls.
   void Clear();
 
   int Count() const { return count; }
@@ -38,6 +39,11 @@ class StringArray {
   const TirveshString& operator[](int i) const { return *items[i]; }
 
  private:
+  // Puts text[start, start + length) into slot, reusing a spare string.
+  void StoreToken(int slot, const TirveshString& text, int start, int length);
+
+  // Slots below count hold the strings; slots from count to capacity hold
+  // spare strings or nullptr.
   TirveshString** items;
   int capacity;
   int count;
