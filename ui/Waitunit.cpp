@@ -1,6 +1,5 @@
 #include "ui/Waitunit.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -58,8 +57,6 @@ void TWaitForm::keyPressEvent(QKeyEvent* event) {
   }
   QDialog::keyPressEvent(event);
 }
-
-void TWaitForm::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void TWaitForm::LetWindowDraw(bool force) {
   if (!isVisible()) return;

@@ -33,8 +33,9 @@ class TWaitForm : public QDialog, public ProgressSink {
 
  protected:
   // The window has no close button; Escape does not close it either.
+  // (Close requests are not refused: the application closes every window
+  // when it quits, and a refusal would keep it running.)
   void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Lets pending paint and window-system events through, when the last

@@ -384,6 +384,16 @@ class TestMainForm : public QObject {
     QVERIFY(!QFile::exists(pdf));
   }
 
+  void quitAfterALoadClosesEveryWindow() {
+    ScriptedDialogs dialogs;
+    forms->mainScreen.show();
+    Load(dialogs, UiTestFile("three_families.ped"));
+    forms->mainScreen.findChild<QPushButton*>(QStringLiteral("QuitButton"))->click();
+    QVERIFY(!forms->mainScreen.isVisible());
+    // The application closes every window when it quits; none may refuse.
+    for (QWidget* window : QApplication::topLevelWidgets()) QVERIFY(window->close());
+  }
+
   void fatalErrorBoxShowsMessageWithOk() {
     ScriptedDialogs dialogs;
     QApplication::setOverrideCursor(Qt::WaitCursor);

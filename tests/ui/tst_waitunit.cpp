@@ -24,7 +24,6 @@ class TestWaitUnit : public QObject {
     for (int i = 11; i <= 40; i++) sink.SetPosition(i);
     QCOMPARE(form.BarPosition(), 40);
 
-    QVERIFY(!form.close());
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(form.isVisible());
     sink.Hide();
