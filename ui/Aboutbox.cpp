@@ -48,7 +48,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   Authorship->setObjectName(QStringLiteral("Authorship"));
   Place(Authorship, 8, 80, 321, 18);
   Credits = new QLabel(
-      QStringLiteral("Checks stated relationships against IBS allele sharing. Built with Qt."),
+      QStringLiteral("Checks the relationships of a pedigree against the alleles its members share."),
       Panel1);
   Credits->setObjectName(QStringLiteral("Credits"));
   Credits->setWordWrap(true);
