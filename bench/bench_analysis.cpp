@@ -62,12 +62,12 @@ void RunLoad(benchmark::State& state, int familyCount, bool allPairs) {
   pairStore.Reset();
 }
 
-// 10 000 families of about ten (about 100 000 persons), 1 000 markers.
-void BM_WithinFamilyLoad(benchmark::State& state) { RunLoad(state, 10000, false); }
+// 10 450 families of about 9.6 persons (about 100 000 persons), 1 000 markers.
+void BM_WithinFamilyLoad(benchmark::State& state) { RunLoad(state, 10450, false); }
 BENCHMARK(BM_WithinFamilyLoad)->Unit(benchmark::kSecond)->Iterations(1);
 
-// 200 families of about ten (about 2 000 persons), every pair compared.
-void BM_AllPairsLoad(benchmark::State& state) { RunLoad(state, 200, true); }
+// 209 families of about 9.6 persons (about 2 000 persons), every pair compared.
+void BM_AllPairsLoad(benchmark::State& state) { RunLoad(state, 209, true); }
 BENCHMARK(BM_AllPairsLoad)->Unit(benchmark::kSecond)->Iterations(1);
 
 // ScorePairs on ten million synthetic pairs. Argument 0 picks the method

@@ -27,7 +27,9 @@ const std::string& PedigreeFile() {
   if (benchFile.empty()) {
     GeneratorOptions options;
     options.seed = 20240501;
-    options.familyCount = targetPersons / familySize;
+    // A nominal family size of 10 gives about 9.6 persons per family, so a
+    // few more families than 100 000 / 10 reach the 100 000 persons.
+    options.familyCount = targetPersons / familySize * 1045 / 1000;
     options.familySize = familySize;
     options.markerCount = markerCount;
     benchFile = (std::filesystem::temp_directory_path() /
