@@ -4,16 +4,10 @@
 #include <QApplication>
 #include <exception>
 
-#include "analysis/Progress.h"
-#include "ui/Aboutbox.h"
-#include "ui/Changetitle.h"
 #include "ui/DialogSeam.h"
 #include "ui/FatalErrorBox.h"
-#include "ui/Loadunit.h"
-#include "ui/Mainform.h"
-#include "ui/Optionsunit.h"
+#include "ui/ProgramForms.h"
 #include "ui/ProgramIcon.h"
-#include "ui/Waitunit.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -21,23 +15,12 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(ProgramIcon());
   InstallFatalErrorBox();
   try {
-    TMainScreen mainScreen;
-    TChangeTitleForm changeTitleForm(&mainScreen);
-    TLoadOptionsForm loadOptionsForm(&mainScreen);
-    TAboutBox aboutBox(&mainScreen);
-    TWaitForm waitForm(&mainScreen);
-    TOptionsDialog optionsDialog(&mainScreen);
-    mainScreen.SetForms(&changeTitleForm, &loadOptionsForm, &aboutBox, &optionsDialog);
-    SetProgressSink(&waitForm);
-
-    mainScreen.show();
-    int status = QApplication::exec();
-    SetProgressSink(nullptr);
-    return status;
+    ProgramForms forms;
+    forms.mainScreen.show();
+    return QApplication::exec();
   } catch (const std::exception& error) {
     // What escapes the forms is reported, and the program ends normally.
     DialogSeam::Current().ErrorBox(nullptr, QString::fromLocal8Bit(error.what()), QMessageBox::Ok);
-    SetProgressSink(nullptr);
     return 0;
   }
 }

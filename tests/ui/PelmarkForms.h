@@ -8,38 +8,11 @@
 #include <QString>
 
 #include "analysis/PairStore.h"
-#include "analysis/Progress.h"
-#include "ui/Aboutbox.h"
-#include "ui/Changetitle.h"
-#include "ui/Loadunit.h"
-#include "ui/Mainform.h"
-#include "ui/Optionsunit.h"
-#include "ui/Waitunit.h"
+#include "ui/ProgramForms.h"
 
-struct PelmarkForms {
-  PelmarkForms()
-      : changeTitleForm(&mainScreen),
-        loadOptionsForm(&mainScreen),
-        aboutBox(&mainScreen),
-        waitForm(&mainScreen),
-        optionsDialog(&mainScreen) {
-    pairStore.Reset();
-    mainScreen.SetForms(&changeTitleForm, &loadOptionsForm, &aboutBox, &optionsDialog);
-    SetProgressSink(&waitForm);
-  }
-  ~PelmarkForms() {
-    SetProgressSink(nullptr);
-    pairStore.Reset();
-  }
-  PelmarkForms(const PelmarkForms&) = delete;
-  PelmarkForms& operator=(const PelmarkForms&) = delete;
-
-  TMainScreen mainScreen;
-  TChangeTitleForm changeTitleForm;
-  TLoadOptionsForm loadOptionsForm;
-  TAboutBox aboutBox;
-  TWaitForm waitForm;
-  TOptionsDialog optionsDialog;
+struct PelmarkForms : ProgramForms {
+  PelmarkForms() { pairStore.Reset(); }
+  ~PelmarkForms() { pairStore.Reset(); }
 };
 
 // A file of the Qt tests' fixtures.

@@ -11,15 +11,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "analysis/Progress.h"
-#include "ui/Aboutbox.h"
-#include "ui/Changetitle.h"
 #include "ui/DialogSeam.h"
 #include "ui/FatalErrorBox.h"
-#include "ui/Loadunit.h"
-#include "ui/Mainform.h"
-#include "ui/Optionsunit.h"
-#include "ui/Waitunit.h"
+#include "ui/ProgramForms.h"
 
 namespace {
 
@@ -62,15 +56,8 @@ int main(int argc, char* argv[]) {
   AutomaticDialogs dialogs(QString::fromLocal8Bit(argv[1]));
   DialogSeam::Install(&dialogs);
 
-  TMainScreen mainScreen;
-  TChangeTitleForm changeTitleForm(&mainScreen);
-  TLoadOptionsForm loadOptionsForm(&mainScreen);
-  TAboutBox aboutBox(&mainScreen);
-  TWaitForm waitForm(&mainScreen);
-  TOptionsDialog optionsDialog(&mainScreen);
-  mainScreen.SetForms(&changeTitleForm, &loadOptionsForm, &aboutBox, &optionsDialog);
-  SetProgressSink(&waitForm);
-
+  ProgramForms forms;
+  TMainScreen& mainScreen = forms.mainScreen;
   mainScreen.show();
   int status = 1;
   QTimer::singleShot(200, &mainScreen, [&] {
@@ -81,7 +68,6 @@ int main(int argc, char* argv[]) {
     });
   });
   QApplication::exec();
-  SetProgressSink(nullptr);
   DialogSeam::Install(nullptr);
   if (status != 0) std::fprintf(stderr, "pelmark-screenshot: cannot write %s\n", argv[2]);
   return status;
