@@ -1,0 +1,89 @@
+// The desktop program's details window and the batch tool's lists come
+// from the same pairs in the same order: on a real load, a drag over the
+// whole chart as drawn on screen lists exactly what ShownPairs gives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/ChartDrawing.h"
+#include "analysis/PairAnalysis.h"
+#include "analysis/PairList.h"
+#include "analysis/PairScoring.h"
+#include "tests/support/RecordingCanvas.h"
+#include "tools/generator/PedigreeGenerator.h"
+
+namespace {
+
+class ChartAgreementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pairStore.Reset();
+    path = "/tmp/pelmark-agreement-" + std::to_string(getpid()) + ".ped";
+    GeneratorOptions options;
+    options.seed = 7;
+    options.familyCount = 12;
+    options.familySize = 6;
+    options.markerCount = 80;
+    options.plantProblems = true;
+    std::ofstream out(path);
+    WritePedigree(options, out);
+  }
+  void TearDown() override {
+    pairStore.Reset();
+    std::remove(path.c_str());
+  }
+
+  void Load(bool allPairs, bool mahalanobis) {
+    AnalysePedigreeFile(path.c_str(), 0, 80, allPairs);
+    ScorePairs(mahalanobis, view.minGenotypes);
+    ComputeAxisRanges();
+  }
+
+  // The pairs a drag from the top-left to the bottom-right corner of a
+  // 481 x 388 paint box lists.
+  std::vector<const PairSummary*> DragOverWholeChart() {
+    RecordingCanvas canvas;
+    ChartMapping mapping;
+    DrawChart(canvas, view, 0, 388, 481, 0, true, &mapping);
+    return SelectPairs(view, mapping, 0, 0, 481, 388);
+  }
+
+  std::string path;
+  ChartView view;
+};
+
+TEST_F(ChartAgreementTest, WholeChartSelectionEqualsTheShownList) {
+  struct Case {
+    bool allPairs;
+    bool mahalanobis;
+    int minGenotypes;
+    bool showOthers;
+  };
+  const Case cases[] = {
+      {false, false, 50, false}, {false, true, 70, true}, {true, false, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "allPairs " << c.allPairs << " mahalanobis "
+                                    << c.mahalanobis << " min " << c.minGenotypes);
+    view.minGenotypes = c.minGenotypes;
+    view.classVisible[OtherRelative] = c.showOthers;
+    Load(c.allPairs, c.mahalanobis);
+    std::vector<const PairSummary*> listed = DragOverWholeChart();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed, ShownPairs(view, MaxSelectedPairs));
+  }
+}
+
+TEST_F(ChartAgreementTest, FamilyFilterAgrees) {
+  view.minGenotypes = 0;
+  Load(true, false);
+  view.selectedFamily = pairStore.currentPedigree->families[3]->familyId;
+  std::vector<const PairSummary*> listed = DragOverWholeChart();
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed, ShownPairs(view, MaxSelectedPairs));
+}
+
+}  // namespace
