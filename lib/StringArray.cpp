@@ -3,6 +3,7 @@
 #include "lib/StringArray.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 StringArray::StringArray(int startCount) : items(nullptr), capacity(0), count(0) {
@@ -68,7 +69,7 @@ void StringArray::Clear() {
 void StringArray::StoreToken(int slot, const TirveshString& text, int start, int length) {
   if (items[slot] == nullptr) items[slot] = new TirveshString(length);
   char* target = items[slot]->BeginDirectAccess(length);
-  for (int k = 0; k < length; k++) target[k] = text[start + k];
+  std::memcpy(target, text.Text() + start, length);
   target[length] = '\0';
   items[slot]->EndDirectAccess();
 }

@@ -217,9 +217,12 @@ TirveshString& TirveshString::ReadLine(FILE* stream) {
     // Each chunk adds at most 128 characters to a length below the previous
     // limit, so room for chunkLimit characters and a terminator suffices.
     chunkLimit += 128;
-    char* text = BeginDirectAccess(chunkLimit);
-    const int converted = std::fscanf(stream, "%128[^\n\r]%1[\n\r]", text + length, lineEnd);
-    EndDirectAccess();
+    char* text = BeginDirectAccess(chunkLimit) + length;
+    const int converted = std::fscanf(stream, "%128[^\n\r]%1[\n\r]", text, lineEnd);
+    // Only the new chunk is counted: a long line is not rescanned from its
+    // start after every chunk. The terminator stays at text[0] when
+    // nothing was read.
+    length += static_cast<int>(std::strlen(text));
     if (converted == 0) {
       // The line ends at once: consume its single line-end character.
       if (std::fscanf(stream, "%1[\n\r]", lineEnd) != 1) lineEnd[0] = '\0';

@@ -29,7 +29,7 @@ Family::Family(Pedigree* pedigree, int first, int last, int familyIndex)
       continue;
     }
     p->familyOrder = founderCount;
-    memberOrder[founderCount++] = p->pedigreeIndex;
+    memberOrder[founderCount++] = i;
   }
 
   // Then, sweep by sweep, everyone whose parents are both placed. A person

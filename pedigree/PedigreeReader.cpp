@@ -96,12 +96,35 @@ bool SameUnorderedPair(const AllelePair& stored, int a, int b) {
          (stored.allele1 == b && stored.allele2 == a);
 }
 
-// Ends the program when a column names a registry entry that does not exist.
-void RequireRegistryIndex(int index, int count) {
-  if (index < 0 || index >= count) FatalError("%s", internalErrorMessage);
+// Ends the program when the layout's arrays do not cover every column it
+// counts, a column has an unknown code, or a column names a registry entry
+// that does not exist. Checked once per read, so that the per-line code can
+// trust the layout.
+void CheckLayout(const PedigreeDescription& columns) {
+  if (columns.columnCount < 0 || columns.columnTypes.Count() < columns.columnCount ||
+      columns.columnIndexes.Count() < columns.columnCount)
+    FatalError("%s", internalErrorMessage);
+  for (int c = 0; c < columns.columnCount; c++) {
+    int registered;
+    switch (columns.columnTypes[c]) {
+      case ColumnMarker: registered = PedigreeGlobals::markerCount; break;
+      case ColumnTrait: registered = PedigreeGlobals::traitCount; break;
+      case ColumnAffection: registered = PedigreeGlobals::affectionCount; break;
+      case ColumnCovariate: registered = PedigreeGlobals::covariateCount; break;
+      case ColumnSkip:
+      case ColumnZygosity:
+      case ColumnEnd:
+        continue;
+      default:
+        FatalError("%s", internalErrorMessage);
+    }
+    const int index = columns.columnIndexes[c];
+    if (index < 0 || index >= registered) FatalError("%s", internalErrorMessage);
+  }
 }
 
 // Stores the data columns of one line (tokens from the sixth on) in person.
+// REQUIRES: the layout passed CheckLayout.
 void ReadDataColumns(const PedigreeDescription& columns, const StringArray& tokens,
                      Person& person) {
   const char* familyId = person.familyId.Text();
@@ -114,7 +137,6 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         t++;
         break;
       case ColumnMarker: {
-        RequireRegistryIndex(x, PedigreeGlobals::markerCount);
         int a = ReadInt(tokens[t++]);
         int b = ReadInt(tokens[t++]);
         AllelePair& stored = person.genotypes[x];
@@ -132,7 +154,6 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         break;
       }
       case ColumnTrait: {
-        RequireRegistryIndex(x, PedigreeGlobals::traitCount);
         double value = ReadValue(tokens[t++]);
         double& stored = person.traits[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
@@ -144,7 +165,6 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         break;
       }
       case ColumnAffection: {
-        RequireRegistryIndex(x, PedigreeGlobals::affectionCount);
         const TirveshString& token = tokens[t++];
         int status = ReadAffection(token);
         const char* name = PedigreeGlobals::affectionNames[x].Text();
@@ -163,7 +183,6 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         break;
       }
       case ColumnCovariate: {
-        RequireRegistryIndex(x, PedigreeGlobals::covariateCount);
         double value = ReadValue(tokens[t++]);
         double& stored = person.covariates[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
@@ -186,8 +205,6 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
       }
       case ColumnEnd:
         break;
-      default:
-        FatalError("%s", internalErrorMessage);
     }
   }
 }
@@ -222,10 +239,7 @@ void Pedigree::LoadFile(const char* fileName) {
 }
 
 void Pedigree::ReadFile(FILE* input) {
-  // The layout's arrays must cover every column it counts.
-  if (columns.columnCount < 0 || columns.columnTypes.Count() < columns.columnCount ||
-      columns.columnIndexes.Count() < columns.columnCount)
-    FatalError("%s", internalErrorMessage);
+  CheckLayout(columns);
 
   const int required = columns.LineTokenCount();
   const int earlierCount = personCount;
@@ -234,8 +248,6 @@ void Pedigree::ReadFile(FILE* input) {
   StringArray tokens;
 
   while (!feof(input)) {
-    if (personCount == personCapacity) GrowPersons();
-
     line.ReadLine(input);
     // A read error never reaches the end of the file; stop rather than spin.
     if (ferror(input)) FatalError("Couldn't read pedigree file");
@@ -252,6 +264,7 @@ void Pedigree::ReadFile(FILE* input) {
 
     Person* person = FindPerson(tokens[0], tokens[1], earlierCount);
     if (person == nullptr) {
+      if (personCount == personCapacity) GrowPersons();
       person = new Person;
       persons[personCount++] = person;
     } else {
