@@ -171,6 +171,28 @@ bool WriteInPlace(const std::string& target, const std::string& text, bool* open
   return close(fd) == 0 && ok;
 }
 
+std::string WriteHiddenFileBeside(const std::string& target, const std::string& text,
+                                  bool* openFailed) {
+  if (openFailed != nullptr) *openFailed = false;
+  struct stat info;
+  mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
+  std::string tempName = TempTemplate(target);
+  int fd = mkstemp(tempName.data());
+  if (fd < 0) {
+    if (openFailed != nullptr) *openFailed = true;
+    return std::string();
+  }
+  bool ok = fchmod(fd, mode) == 0;
+  ok = ok && WriteAll(fd, text);
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(tempName.c_str());
+    return std::string();
+  }
+  return tempName;
+}
+
 // A regular file gets the text by way of a new file next to it, flushed to
 // disk and only then renamed over it, so the file holds either its old
 // content or all of the new one. The new file keeps the old one's
@@ -184,26 +206,18 @@ bool WriteFileAtomically(const char* path, const std::string& text, bool* openFa
   }
   std::string target = ResolveTarget(path);
   struct stat info;
-  mode_t mode = NewFileMode();
   if (stat(target.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) return WriteInPlace(target, text, openFailed);
     if (access(target.c_str(), W_OK) != 0) {
       if (openFailed != nullptr) *openFailed = true;
       return false;
     }
-    mode = info.st_mode & 07777;
   }
-  std::string tempName = TempTemplate(target);
-  int fd = mkstemp(tempName.data());
-  if (fd < 0) {
-    if (openFailed != nullptr) *openFailed = true;
+  std::string tempName = WriteHiddenFileBeside(target, text, openFailed);
+  if (tempName.empty()) return false;
+  if (rename(tempName.c_str(), target.c_str()) != 0) {
+    unlink(tempName.c_str());
     return false;
   }
-  bool ok = fchmod(fd, mode) == 0;
-  ok = ok && WriteAll(fd, text);
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(tempName.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(tempName.c_str());
-  return ok;
+  return true;
 }

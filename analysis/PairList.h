@@ -57,4 +57,13 @@ bool WritePairSummaryFile(const char* path, const std::vector<PairRow>& rows, bo
 // device or pipe) is written in place; a directory fails to open.
 bool WriteFileAtomically(const char* path, const std::string& text, bool* openFailed);
 
+// Writes text into a new hidden file ".<name>.XXXXXX" in the folder of the
+// regular file target, flushed to disk, with target's permissions (a new
+// file's when target does not exist yet). Returns the hidden file's name,
+// for the caller to rename over target; "" on failure, when nothing is
+// left behind and *openFailed (when not null) tells whether the hidden
+// file could not be created at all.
+std::string WriteHiddenFileBeside(const std::string& target, const std::string& text,
+                                  bool* openFailed);
+
 #endif  // PELMARK_ANALYSIS_PAIRLIST_H_

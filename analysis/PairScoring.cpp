@@ -62,6 +62,17 @@ void SortPairsByScore() {
             ComparePairsByScore);
 }
 
+// Gives every included pair score(pair, its class) and every other pair
+// 0, then orders the store by score.
+template <typename ScoreFunction>
+void ScoreIncludedPairs(int minGenotypes, ScoreFunction score) {
+  for (int i = 0; i < pairStore.pairCount; i++) {
+    PairSummary& pair = *pairStore.pairs[i];
+    pair.outlierScore = IsIncluded(pair, minGenotypes) ? score(pair, ClassOf(pair)) : 0;
+  }
+  SortPairsByScore();
+}
+
 int CompareDoubles(double a, double b) {
   if (a > b) return 1;
   if (a < b) return -1;
@@ -108,18 +119,11 @@ void ScoreClassic(int minGenotypes) {
     }
   }
 
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    PairSummary& pair = *pairStore.pairs[i];
-    if (!IsIncluded(pair, minGenotypes)) {
-      pair.outlierScore = 0;
-      continue;
-    }
-    int k = ClassOf(pair);
+  ScoreIncludedPairs(minGenotypes, [&](const PairSummary& pair, int k) {
     double zM = std::fabs(pair.ibsMean - moments[k].meanM) / sdM[k];
     double zS = std::fabs(pair.ibsStdDev - moments[k].meanS) / sdS[k];
-    pair.outlierScore = zM > zS ? zM : zS;
-  }
-  SortPairsByScore();
+    return zM > zS ? zM : zS;
+  });
 }
 
 void ScoreMahalanobis(int minGenotypes) {
@@ -139,20 +143,12 @@ void ScoreMahalanobis(int minGenotypes) {
     }
   }
 
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    PairSummary& pair = *pairStore.pairs[i];
-    if (!IsIncluded(pair, minGenotypes)) {
-      pair.outlierScore = 0;
-      continue;
-    }
-    int k = ClassOf(pair);
+  ScoreIncludedPairs(minGenotypes, [&](const PairSummary& pair, int k) {
     const ClassMoments& c = moments[k];
     double dM = pair.ibsMean - c.meanM;
     double dS = pair.ibsStdDev - c.meanS;
-    pair.outlierScore =
-        std::fabs((dM * dM * c.varS - 2 * dM * dS * c.cov + dS * dS * c.varM) * inverseDet[k]);
-  }
-  SortPairsByScore();
+    return std::fabs((dM * dM * c.varS - 2 * dM * dS * c.cov + dS * dS * c.varM) * inverseDet[k]);
+  });
 }
 
 int ComparePairsByScore(const void* left, const void* right) {

@@ -1,7 +1,6 @@
 // All-or-nothing writing of the batch tool's outputs.
 #include "batch/OutputFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +13,6 @@
 #include "batch/BatchOptions.h"
 
 namespace {
-
-// Longest part of the target's name kept in a hidden file's name, so that
-// the hidden name stays within the usual name limit.
-const size_t MaxHiddenBaseLength = 200;
 
 // An output on its way: the hidden file that holds its bytes until it is
 // moved over target.
@@ -38,14 +33,6 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Permissions a new file gets: 0666 less the process's creation mask.
-// Reading the mask means setting it, so it is put back at once.
-mode_t NewFileMode() {
-  mode_t mask = umask(022);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 bool IsStandardOutput(const std::string& path) { return path == StandardOutputName; }
 
 // True when path exists and is neither a regular file nor a folder: a
@@ -53,25 +40,6 @@ bool IsStandardOutput(const std::string& path) { return path == StandardOutputNa
 bool IsSpecialFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
-// Creates an empty hidden file in target's folder with the permissions
-// target has (or a new file gets). Returns its name, or "" on failure.
-std::string CreateHiddenFile(const std::string& target) {
-  std::string base = BaseNameOf(target);
-  if (base.size() > MaxHiddenBaseLength) base.resize(MaxHiddenBaseLength);
-  std::string name = FolderOf(target) + "/." + base + ".pelmark-XXXXXX";
-  int fd = mkstemp(name.data());
-  if (fd < 0) return std::string();
-  struct stat info;
-  mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
-  bool ok = fchmod(fd, mode) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(name.c_str());
-    return std::string();
-  }
-  return name;
 }
 
 void RemoveHiddenFiles(const std::vector<StagedFile>& staged, size_t from) {
@@ -147,13 +115,10 @@ bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* fail
       continue;
     }
     std::string target = ResolvedOutputPath(output.path);
-    std::string hidden = CreateHiddenFile(target);
-    if (hidden.empty()) return fail(output.path, true);
-    staged.push_back({hidden, target});
     bool couldNotOpen = false;
-    if (!WriteFileAtomically(hidden.c_str(), output.bytes, &couldNotOpen)) {
-      return fail(output.path, couldNotOpen);
-    }
+    std::string hidden = WriteHiddenFileBeside(target, output.bytes, &couldNotOpen);
+    if (hidden.empty()) return fail(output.path, couldNotOpen);
+    staged.push_back({hidden, target});
   }
 
   // 2. Devices, pipes and standard output, in place.

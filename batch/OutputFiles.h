@@ -2,7 +2,7 @@
 //
 // Every output is made in memory first. Before the (long) analysis the
 // tool checks that each output can be created; after it, WriteOutputs
-// writes each file's bytes (through WriteFileAtomically) into a hidden
+// writes each file's bytes (through WriteHiddenFileBeside) into a hidden
 // file next to it, and only when every one of them was written in full
 // moves them over their names. So a failure (a full disk, say) leaves no
 // new file behind and every file that existed before with its old content.
