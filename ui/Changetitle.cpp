@@ -16,19 +16,19 @@ TChangeTitleForm::TChangeTitleForm(QWidget* parent)
 
   Label1 = new QLabel(QStringLiteral("Title:"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(FromDesign120(10), FromDesign120(12), FromDesign120(40), FromDesign120(20));
+  PlaceFromDesign120(Label1, 10, 12, 40, 20);
 
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(FromDesign120(48), FromDesign120(10), FromDesign120(378), FromDesign120(24));
+  PlaceFromDesign120(Edit1, 48, 10, 378, 24);
   Label1->setBuddy(Edit1);
 
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(FromDesign120(238), FromDesign120(44), FromDesign120(92), FromDesign120(30));
+  PlaceFromDesign120(Button1, 238, 44, 92, 30);
   Button2 = new QPushButton(QStringLiteral("Cancel"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(FromDesign120(334), FromDesign120(44), FromDesign120(92), FromDesign120(30));
+  PlaceFromDesign120(Button2, 334, 44, 92, 30);
   // Enter does not press either button.
   Button1->setAutoDefault(false);
   Button2->setAutoDefault(false);

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include "ui/PainterCanvas.h"
 
@@ -22,6 +23,16 @@ int Scale(int pixels, double designDpi) {
 int FromDesign120(int pixels) { return Scale(pixels, 120.0); }
 
 int FromDesign96(int pixels) { return Scale(pixels, 96.0); }
+
+void PlaceFromDesign120(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(FromDesign120(left), FromDesign120(top), FromDesign120(width),
+                      FromDesign120(height));
+}
+
+void PlaceFromDesign96(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(FromDesign96(left), FromDesign96(top), FromDesign96(width),
+                      FromDesign96(height));
+}
 
 QFont FormFont() {
   QFont font = PainterCanvas::MapFont("MS Sans Serif", 11, false);

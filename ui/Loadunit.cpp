@@ -13,12 +13,6 @@
 
 namespace {
 
-// Places widget at a design position (pixels at 120 per inch).
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(FromDesign120(left), FromDesign120(top), FromDesign120(width),
-                      FromDesign120(height));
-}
-
 // A label sized to its text at a design position.
 QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent, int left, int top) {
   auto* label = new QLabel(text, parent);
@@ -39,43 +33,43 @@ TLoadOptionsForm::TLoadOptionsForm(QWidget* parent)
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Pair Selection "), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  Place(GroupBox1, 0, 0, 277, 90);
+  PlaceFromDesign120(GroupBox1, 0, 0, 277, 90);
   WithinPairs = new QRadioButton(QStringLiteral("Within Family Pairs Only"), GroupBox1);
   WithinPairs->setObjectName(QStringLiteral("WithinPairs"));
-  Place(WithinPairs, 20, 27, 240, 21);
+  PlaceFromDesign120(WithinPairs, 20, 27, 240, 21);
   AllPairs = new QRadioButton(QStringLiteral("All Pairs"), GroupBox1);
   AllPairs->setObjectName(QStringLiteral("AllPairs"));
-  Place(AllPairs, 20, 54, 240, 21);
+  PlaceFromDesign120(AllPairs, 20, 54, 240, 21);
 
   GroupBox2 = new QGroupBox(QStringLiteral(" Pedigree Format "), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-  Place(GroupBox2, 0, 98, 277, 130);
+  PlaceFromDesign120(GroupBox2, 0, 98, 277, 130);
   Label2 = MakeLabel(QStringLiteral("Skip the first"), "Label2", GroupBox2, 12, 30);
   FirstEdit = new QLineEdit(QStringLiteral("0"), GroupBox2);
   FirstEdit->setObjectName(QStringLiteral("FirstEdit"));
-  Place(FirstEdit, 91, 23, 41, 24);
+  PlaceFromDesign120(FirstEdit, 91, 23, 41, 24);
   UpDown1 = new UpDownArrows(FirstEdit, GroupBox2);
   UpDown1->setObjectName(QStringLiteral("UpDown1"));
-  Place(UpDown1, 132, 23, 19, 24);
+  PlaceFromDesign120(UpDown1, 132, 23, 19, 24);
   Label3 = MakeLabel(QStringLiteral("data columns."), "Label3", GroupBox2, 155, 30);
   Label4 = MakeLabel(QStringLiteral("Skip the last"), "Label4", GroupBox2, 12, 65);
   LastEdit = new QLineEdit(QStringLiteral("0"), GroupBox2);
   LastEdit->setObjectName(QStringLiteral("LastEdit"));
-  Place(LastEdit, 90, 60, 40, 24);
+  PlaceFromDesign120(LastEdit, 90, 60, 40, 24);
   UpDown2 = new UpDownArrows(LastEdit, GroupBox2);
   UpDown2->setObjectName(QStringLiteral("UpDown2"));
-  Place(UpDown2, 130, 60, 19, 24);
+  PlaceFromDesign120(UpDown2, 130, 60, 19, 24);
   Label5 = MakeLabel(QStringLiteral("data columns."), "Label5", GroupBox2, 153, 65);
   Label1 = new QLabel(QStringLiteral("999 markers will be loaded"), GroupBox2);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Place(Label1, 10, 95, 260, 20);
+  PlaceFromDesign120(Label1, 10, 95, 260, 20);
 
   OkButton = new QPushButton(QStringLiteral("OK"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
-  Place(OkButton, 79, 246, 92, 31);
+  PlaceFromDesign120(OkButton, 79, 246, 92, 31);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  Place(CancelButton, 177, 246, 93, 31);
+  PlaceFromDesign120(CancelButton, 177, 246, 93, 31);
 
   connect(FirstEdit, &QLineEdit::textChanged, this, &TLoadOptionsForm::EditChange);
   connect(LastEdit, &QLineEdit::textChanged, this, &TLoadOptionsForm::EditChange);
@@ -93,7 +87,6 @@ void TLoadOptionsForm::FormCreate() {
   int neededHeight = cancel.y() + cancel.height() + FromDesign120(7);
   int neededWidth = cancel.x() + cancel.width() + FromDesign120(12);
   setFixedSize(qMax(width(), neededWidth), qMax(height(), neededHeight));
-  dataColumnCount = 0;
 }
 
 void TLoadOptionsForm::ActivateWithinPairs() {

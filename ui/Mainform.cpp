@@ -46,12 +46,6 @@ const int LegendCheckTops[RelationshipClassCount] = {30, 70, 110, 150, 190};
 const int LegendShapeTops[RelationshipClassCount] = {25, 63, 101, 139, 177};
 const int LegendShapeHeights[RelationshipClassCount] = {24, 24, 25, 25, 25};
 
-// Places widget at a design position (pixels at 120 per inch).
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(FromDesign120(left), FromDesign120(top), FromDesign120(width),
-                      FromDesign120(height));
-}
-
 QColor ToQColor(RgbColor color) { return QColor::fromRgb(color & 0xFFFFFFu); }
 
 RgbColor FromQColor(const QColor& color) { return color.rgb() & 0xFFFFFFu; }
@@ -122,7 +116,7 @@ void TMainScreen::BuildControlPanel() {
 
   Label1 = new QLabel(QStringLiteral("Min. Genotypes"), ControlPanel);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Place(Label1, 20, 12, 96, 20);
+  PlaceFromDesign120(Label1, 20, 12, 96, 20);
   GenotypesBox = new QComboBox(ControlPanel);
   GenotypesBox->setObjectName(QStringLiteral("GenotypesBox"));
   GenotypesBox->setEditable(true);
@@ -133,24 +127,24 @@ void TMainScreen::BuildControlPanel() {
                           QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("30"),
                           QStringLiteral("50"), QStringLiteral("100")});
   GenotypesBox->setCurrentText(QStringLiteral("50"));
-  Place(GenotypesBox, 118, 10, 60, 24);
+  PlaceFromDesign120(GenotypesBox, 118, 10, 60, 24);
   Label1->setBuddy(GenotypesBox);
 
   LegendBox = new QGroupBox(QStringLiteral("Legend"), ControlPanel);
   LegendBox->setObjectName(QStringLiteral("LegendBox"));
-  Place(LegendBox, 10, 39, 168, 218);
+  PlaceFromDesign120(LegendBox, 10, 39, 168, 218);
   const ChartView defaults;
   for (int i = 0; i < RelationshipClassCount; i++) {
     QCheckBox* checkBox = new QCheckBox(QLatin1String(LegendCaptions[i]), LegendBox);
     checkBox->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
     checkBox->setChecked(defaults.classVisible[i]);
-    Place(checkBox, 10, LegendCheckTops[i] - 3, 122, 22);
+    PlaceFromDesign120(checkBox, 10, LegendCheckTops[i] - 3, 122, 22);
     classCheckBoxes[i] = checkBox;
     connect(checkBox, &QCheckBox::clicked, this, [this, checkBox] { CheckBoxClick(checkBox); });
 
     ColorShape* shape = new ColorShape(ToQColor(defaults.classColors[i]), LegendBox);
     shape->setObjectName(QStringLiteral("Shape%1").arg(i + 1));
-    Place(shape, 135, LegendShapeTops[i], 25, LegendShapeHeights[i]);
+    PlaceFromDesign120(shape, 135, LegendShapeTops[i], 25, LegendShapeHeights[i]);
     classShapes[i] = shape;
     connect(shape, &ColorShape::mouseReleased, this, [this, shape] { ShapeMouseUp(shape); });
   }
@@ -172,7 +166,7 @@ void TMainScreen::BuildControlPanel() {
   for (const ButtonDesign& design : buttons) {
     *design.button = new QPushButton(QLatin1String(design.caption), ControlPanel);
     (*design.button)->setObjectName(QLatin1String(design.name));
-    Place(*design.button, 49, design.top, 93, design.height);
+    PlaceFromDesign120(*design.button, 49, design.top, 93, design.height);
   }
 
   WidenForCaptions();
@@ -211,14 +205,9 @@ void TMainScreen::FormCreate() {
     classShapes[i]->setProperty("tag", i);
     view.classColors[i] = FromQColor(classShapes[i]->Color());
     view.classOutlineColors[i] = OutlineColor(view.classColors[i]);
-  }
-  for (int i = 0; i < RelationshipClassCount; i++) {
     classCheckBoxes[i]->setProperty("tag", i);
     view.classVisible[i] = classCheckBoxes[i]->isChecked();
   }
-  useMahalanobis = false;
-  mapping = ChartMapping();
-  view.chartTitle = "Click to change title";
   // Make the window tall enough for the Quit button to show below the
   // other buttons.
   int needed = QuitButton->y() + QuitButton->height() + FromDesign120(40);

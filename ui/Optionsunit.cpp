@@ -10,16 +10,6 @@
 #include "pedigree/Pedigree.h"
 #include "ui/FormMetrics.h"
 
-namespace {
-
-// Places widget at a design position (pixels at 120 per inch).
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(FromDesign120(left), FromDesign120(top), FromDesign120(width),
-                      FromDesign120(height));
-}
-
-}  // namespace
-
 TOptionsDialog::TOptionsDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("OptionsDialog"));
@@ -29,30 +19,30 @@ TOptionsDialog::TOptionsDialog(QWidget* parent)
 
   CheckBox = new QCheckBox(QStringLiteral("Select Family"), this);
   CheckBox->setObjectName(QStringLiteral("CheckBox"));
-  Place(CheckBox, 10, 10, 119, 21);
+  PlaceFromDesign120(CheckBox, 10, 10, 119, 21);
   ComboBox = new QComboBox(this);
   ComboBox->setObjectName(QStringLiteral("ComboBox"));
   ComboBox->setEditable(false);
   ComboBox->setEnabled(false);
-  Place(ComboBox, 128, 10, 218, 24);
+  PlaceFromDesign120(ComboBox, 128, 10, 218, 24);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Sort Order  "), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  Place(GroupBox1, 10, 49, 336, 90);
+  PlaceFromDesign120(GroupBox1, 10, 49, 336, 90);
   ClassicButton = new QRadioButton(QStringLiteral("Classic"), GroupBox1);
   ClassicButton->setObjectName(QStringLiteral("ClassicButton"));
-  Place(ClassicButton, 10, 20, 300, 21);
+  PlaceFromDesign120(ClassicButton, 10, 20, 300, 21);
   ClassicButton->setChecked(true);
   MahalanobisButton = new QRadioButton(QStringLiteral("Mahalanobis"), GroupBox1);
   MahalanobisButton->setObjectName(QStringLiteral("MahalanobisButton"));
-  Place(MahalanobisButton, 10, 49, 300, 21);
+  PlaceFromDesign120(MahalanobisButton, 10, 49, 300, 21);
 
   OkButton = new QPushButton(QStringLiteral("OK"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
-  Place(OkButton, 148, 148, 92, 30);
+  PlaceFromDesign120(OkButton, 148, 148, 92, 30);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  Place(CancelButton, 246, 148, 92, 30);
+  PlaceFromDesign120(CancelButton, 246, 148, 92, 30);
 
   connect(CheckBox, &QCheckBox::clicked, this, &TOptionsDialog::CheckBoxClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);

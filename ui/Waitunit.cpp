@@ -23,7 +23,7 @@ TWaitForm::TWaitForm(QWidget* parent)
   setFixedSize(FromDesign96(298), FromDesign96(30));
   Bar = new QProgressBar(this);
   Bar->setObjectName(QStringLiteral("Bar"));
-  Bar->setGeometry(FromDesign96(8), FromDesign96(8), FromDesign96(281), FromDesign96(16));
+  PlaceFromDesign96(Bar, 8, 8, 281, 16);
   Bar->setRange(0, 100);
   Bar->setValue(0);
   Bar->setTextVisible(false);

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -97,5 +98,13 @@ class ScriptedDialogs : public DialogSeam {
  private:
   DialogSeam* previous_ = nullptr;
 };
+
+// For form scripts: press the form's OK or Cancel button as the user would.
+inline void ClickOk(QDialog* dialog) {
+  dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+}
+inline void ClickCancel(QDialog* dialog) {
+  dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+}
 
 #endif  // PELMARK_TESTS_UI_SCRIPTEDDIALOGS_H_

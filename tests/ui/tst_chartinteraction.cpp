@@ -18,8 +18,6 @@
 
 namespace {
 
-void ClickOk(QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click(); }
-
 // Sends a mouse event to widget as the window system would.
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::MouseButtons held) {

@@ -23,12 +23,6 @@ namespace {
 
 const double MarkScore = -777.0;
 
-void ClickOk(QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click(); }
-
-void ClickCancel(QDialog* dialog) {
-  dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
-}
-
 // Plants a score no scoring produces, to tell whether the pairs were scored
 // again.
 void MarkScores() {

@@ -29,6 +29,14 @@ QImage BlankImage(int width, int height) {
   return image;
 }
 
+// An empty pair store whose axes run to 1, so the chart has a frame and
+// ticks to draw.
+void ResetStoreWithUnitAxes() {
+  pairStore.Reset();
+  pairStore.meanMax = 1;
+  pairStore.sdMax = 1;
+}
+
 bool IsDark(QRgb pixel) { return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
 
 }  // namespace
@@ -177,9 +185,7 @@ void TestPainterCanvas::fontsAreMappedWithPixelHeights() {
 }
 
 void TestPainterCanvas::chartOnImageHasFrameWhereMappingSaysAndButtonFaceAround() {
-  pairStore.Reset();
-  pairStore.meanMax = 1;
-  pairStore.sdMax = 1;
+  ResetStoreWithUnitAxes();
   ChartView view;
   ChartMapping mapping;
   QImage image = BlankImage(481, 388);
@@ -203,9 +209,7 @@ void TestPainterCanvas::chartOnImageHasFrameWhereMappingSaysAndButtonFaceAround(
 }
 
 void TestPainterCanvas::chartOnSvgGenerator() {
-  pairStore.Reset();
-  pairStore.meanMax = 1;
-  pairStore.sdMax = 1;
+  ResetStoreWithUnitAxes();
   ChartView view;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
