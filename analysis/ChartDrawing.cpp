@@ -43,14 +43,14 @@ struct PlotArea {
 
 // Rounds the store's ranges out to the 0.5 grid, capped at 0 below and at
 // MeanAxisCap / SdAxisCap above.
-void SetAxisRanges(PlotArea* plot) {
-  double low = std::floor(2 * pairStore.meanMin) / 2;
+void SetAxisRanges(const PairStore& store, PlotArea* plot) {
+  double low = std::floor(2 * store.meanMin) / 2;
   plot->meanLow = low > 0 ? low : 0;
-  double high = std::ceil(2 * pairStore.meanMax) / 2;
+  double high = std::ceil(2 * store.meanMax) / 2;
   plot->meanHigh = high < MeanAxisCap ? high : MeanAxisCap;
-  low = std::floor(2 * pairStore.sdMin) / 2;
+  low = std::floor(2 * store.sdMin) / 2;
   plot->sdLow = low > 0 ? low : 0;
-  high = std::ceil(2 * pairStore.sdMax) / 2;
+  high = std::ceil(2 * store.sdMax) / 2;
   plot->sdHigh = high < SdAxisCap ? high : SdAxisCap;
   plot->meanSpan = plot->meanHigh - plot->meanLow;
   plot->sdSpan = plot->sdHigh - plot->sdLow;
@@ -76,19 +76,20 @@ void DrawTicks(Canvas& canvas, const PlotArea& plot, int labelWidth, int labelHe
 // One square per shown pair in store order, so the most outlying lie on
 // top. A square of the same class on the same pixel as the one drawn just
 // before it is skipped.
-void DrawSquares(Canvas& canvas, const ChartView& view, const PlotArea& plot, int halfSize) {
-  bool filterOn = FamilyFilterOn(view);
+void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
+                 const PlotArea& plot, int halfSize) {
+  ShownPairFilter shown(store, view);
   int lastClass = -1, lastX = -1, lastY = -1;
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    const PairSummary& pair = *pairStore.pairs[i];
-    if (!IsPairShown(pair, view, filterOn)) continue;
-    int x = plot.PixelX(pair.ibsMean);
-    int y = plot.PixelY(pair.ibsStdDev);
-    if (pair.relationship == lastClass && x == lastX && y == lastY) continue;
-    canvas.SetBrushColor(view.classColors[pair.relationship]);
-    canvas.SetPenColor(view.classOutlineColors[pair.relationship]);
+  for (const RankedPair& entry : store.order) {
+    if (!shown.Shows(entry.pair)) continue;
+    const int relationship = store.records[entry.pair].relationship;
+    int x = plot.PixelX(store.MeanOf(entry.pair));
+    int y = plot.PixelY(store.StdDevOf(entry.pair));
+    if (relationship == lastClass && x == lastX && y == lastY) continue;
+    canvas.SetBrushColor(view.classColors[relationship]);
+    canvas.SetPenColor(view.classOutlineColors[relationship]);
     canvas.Rectangle(x - halfSize, y - halfSize, x + halfSize, y + halfSize);
-    lastClass = pair.relationship;
+    lastClass = relationship;
     lastX = x;
     lastY = y;
   }
@@ -134,23 +135,33 @@ std::string RoundDigits(std::string digits, int* intDigits, int decimals) {
 
 RgbColor OutlineColor(RgbColor fill) { return fill & 0xFF707070u; }
 
-bool FamilyFilterOn(const ChartView& view) {
-  if (pairStore.currentPedigree == nullptr || view.selectedFamily.Length() == 0) return false;
-  return pairStore.currentPedigree->FindFamily(view.selectedFamily) != nullptr;
+bool FamilyFilterOn(const PairStore& store, const ChartView& view) {
+  if (store.pedigree == nullptr || view.selectedFamily.Length() == 0) return false;
+  return store.pedigree->FindFamily(view.selectedFamily) != nullptr;
 }
 
-bool IsPairShown(const PairSummary& pair, const ChartView& view, bool familyFilterOn) {
-  if (pair.markers <= view.minGenotypes) return false;
-  if (pair.relationship < 0 || pair.relationship >= RelationshipClassCount) return false;
-  if (!view.classVisible[pair.relationship]) return false;
+ShownPairFilter::ShownPairFilter(const PairStore& store, const ChartView& view)
+    : store(store), view(view), familyFilterOn(FamilyFilterOn(store, view)) {
+  if (!familyFilterOn) return;
+  const Pedigree& pedigree = *store.pedigree;
+  inSelectedFamily.resize(pedigree.personCount);
+  for (int p = 0; p < pedigree.personCount; p++) {
+    inSelectedFamily[p] = pedigree.persons[p]->familyId.Compare(view.selectedFamily) == 0;
+  }
+}
+
+bool ShownPairFilter::Shows(uint32_t index) const {
+  const PairRecord& record = store.records[index];
+  if (static_cast<int64_t>(record.markers) <= view.minGenotypes) return false;
+  if (record.relationship >= RelationshipClassCount) return false;
+  if (!view.classVisible[record.relationship]) return false;
   if (!familyFilterOn) return true;
-  return pair.person1->familyId.Compare(view.selectedFamily) == 0 ||
-         pair.person2->familyId.Compare(view.selectedFamily) == 0;
+  return inSelectedFamily[record.person1] || inSelectedFamily[record.person2];
 }
 
 // Integer pixel arithmetic truncates toward zero and multiplies before it
 // divides, so a given rectangle always gives the same pixels.
-void DrawChart(Canvas& canvas, const ChartView& view, int left, int bottom, int right, int top,
+void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, int left, int bottom, int right, int top,
                bool onScreen, ChartMapping* mapping) {
   PlotArea plot;
   int dx = right - left;
@@ -177,7 +188,7 @@ void DrawChart(Canvas& canvas, const ChartView& view, int left, int bottom, int 
     plot.height = plot.top - plot.bottom;
   }
 
-  SetAxisRanges(&plot);
+  SetAxisRanges(store, &plot);
 
   // Room for the tick labels left of and below the frame.
   int labelWidth = 0, labelHeight = 0;
@@ -204,7 +215,7 @@ void DrawChart(Canvas& canvas, const ChartView& view, int left, int bottom, int 
   if (labelWidth * labelHeight != 0) DrawTicks(canvas, plot, labelWidth, labelHeight);
 
   int halfSize = labelHeight / 4 > 2 ? labelHeight / 4 : 2;
-  DrawSquares(canvas, view, plot, halfSize);
+  DrawSquares(canvas, store, view, plot, halfSize);
 
   if (onScreen && mapping != nullptr) RecordMapping(plot, true, halfSize, mapping);
 }

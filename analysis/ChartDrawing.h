@@ -4,6 +4,8 @@
 #ifndef PELMARK_ANALYSIS_CHARTDRAWING_H_
 #define PELMARK_ANALYSIS_CHARTDRAWING_H_
 
+#include <vector>
+
 #include "analysis/PairStore.h"
 #include "lib/Canvas.h"
 #include "lib/TirveshString.h"
@@ -31,18 +33,30 @@ struct ChartMapping {
   double pointHalfSize = 0;
 };
 
-// True when view.selectedFamily names a family of pairStore's pedigree.
-bool FamilyFilterOn(const ChartView& view);
-// True when the chart shows pair: more markers than view.minGenotypes, its
-// class visible, and (with the family filter on) either person in the
-// selected family (case-sensitive).
-bool IsPairShown(const PairSummary& pair, const ChartView& view, bool familyFilterOn);
+// True when view.selectedFamily names a family of the store's pedigree.
+bool FamilyFilterOn(const PairStore& store, const ChartView& view);
+// Tells by record index whether the chart shows a stored pair: more markers
+// than view.minGenotypes, its class visible, and (with the family filter
+// on) either person in the selected family (case-sensitive). Works on the
+// records and one flag per person, so it stays fast over millions of
+// pairs. The store and view must outlive it.
+class ShownPairFilter {
+ public:
+  ShownPairFilter(const PairStore& store, const ChartView& view);
+  bool Shows(uint32_t index) const;
 
-// Draws the chart of pairStore inside the outer rectangle. When onScreen,
+ private:
+  const PairStore& store;
+  const ChartView& view;
+  bool familyFilterOn;
+  std::vector<char> inSelectedFamily;  // by person index
+};
+
+// Draws the chart of store inside the outer rectangle. When onScreen,
 // the background brush is the button face and, if mapping is not null, the
 // mapping of this drawing is recorded there; otherwise the background is
 // white and nothing is recorded.
-void DrawChart(Canvas& canvas, const ChartView& view, int left, int bottom, int right, int top,
+void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, int left, int bottom, int right, int top,
                bool onScreen, ChartMapping* mapping);
 
 // Tick and list number formats: fixed decimals, ties away from zero, '.'

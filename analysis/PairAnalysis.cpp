@@ -2,24 +2,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
-#include <cmath>
 #include <vector>
 
+#include "analysis/IbsKernel.h"
+#include "analysis/PairClassifier.h"
+#include "analysis/ParallelWork.h"
 #include "analysis/Progress.h"
 #include "lib/FatalError.h"
-#include "lib/MathVector.h"
 #include "lib/TirveshString.h"
 #include "pedigree/Family.h"
 #include "pedigree/Kinship.h"
 #include "pedigree/PedigreeGlobals.h"
 
 namespace {
-
-// Conservative memory cost of one stored pair: its slot in the pointer
-// array, its record, and what a general-purpose allocator adds per block
-// (the store allocates records in chunks, so this overstates the need).
-const int64_t kBytesPerPair = sizeof(PairSummary*) + sizeof(PairSummary) + 16;
 
 // Physical memory PairLimit assumes instead of the machine's; 0: none.
 int64_t assumedPhysicalMemory = 0;
@@ -45,51 +44,130 @@ void ProgressHide() {
   if (ProgressSink* sink = CurrentProgressSink()) sink->Hide();
 }
 
-// The relationship the pedigree states for p1 and p2 (p1 first in person
-// order). kinship holds the family last set up, which contains both persons
-// whenever their family identifiers are equal.
-int ClassifyPair(const Person& p1, const Person& p2, const Kinship& kinship) {
-  // Identifiers compare case included here, unlike in the pedigree.
-  if (p1.familyId.Compare(p2.familyId) != 0) return Unrelated;
-  if (p1.fatherId.Compare(p2.personId) == 0) return ParentOffspring;
-  if (p1.motherId.Compare(p2.personId) == 0) return ParentOffspring;
-  if (p2.fatherId.Compare(p1.personId) == 0) return ParentOffspring;
-  if (p2.motherId.Compare(p1.personId) == 0) return ParentOffspring;
-  // Sibs share the linked parent objects; only p1 needs both parents, so a
-  // founder (null parents) as p1 is never a sib or half-sib.
-  if (p1.hasBothParents) {
-    bool sameFather = p2.father == p1.father;
-    bool sameMother = p2.mother == p1.mother;
-    if (sameFather && sameMother) return SibPair;
-    if (sameFather != sameMother) return HalfSibPair;
-  }
-  if (kinship.Coefficient(p1, p2) > 0) return OtherRelative;
-  return Unrelated;
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Compares p1 and p2 at the markers whose registry indexes markerIndexes
-// lists and stores their summary when at least one marker is typed in both.
-// work is the reused vector of IBS counts.
-void AnalysePair(Person& p1, Person& p2, const std::vector<int>& markerIndexes,
-                 const Kinship& kinship, Vector& work) {
-  work.Clear();
-  for (int index : markerIndexes) {
-    const AllelePair& a = p1.genotypes[index];
-    const AllelePair& b = p2.genotypes[index];
-    if (!a.IsTyped() || !b.IsTyped()) continue;
-    work.Push(IbsCount(a, b));
-  }
-  if (work.Dim() == 0) return;
+// Where the pairs of each row go. Row j pairs person j with persons j+1 to
+// end[j] - 1; its pairs take the slots from start[j] on, so every pair has
+// a slot fixed by the loop order before any is computed.
+struct PairSlots {
+  std::vector<int> end;
+  std::vector<int64_t> start;
+  int64_t total = 0;
+};
 
-  PairSummary pair;
-  pair.person1 = &p1;
-  pair.person2 = &p2;
-  pair.markers = work.Dim();
-  double variance = 0;
-  work.AverageAndVariance(pair.ibsMean, variance);
-  pair.ibsStdDev = std::sqrt(variance);
-  pair.relationship = ClassifyPair(p1, p2, kinship);
-  pairStore.AddPair(pair);
+PairSlots MakePairSlots(const Pedigree& pedigree, bool allPairs) {
+  const int n = pedigree.personCount;
+  PairSlots slots;
+  slots.end.resize(n);
+  slots.start.resize(n);
+  for (int f = 0; f < pedigree.familyCount; f++) {
+    const Family& family = *pedigree.families[f];
+    for (int j = family.first; j <= family.last; j++) {
+      slots.end[j] = allPairs ? n : family.last + 1;
+      slots.start[j] = slots.total;
+      slots.total += slots.end[j] - j - 1;
+    }
+  }
+  return slots;
+}
+
+// A run of consecutive rows, the unit of work of one thread.
+struct RowBlock {
+  int first = 0;
+  int last = 0;  // inclusive
+};
+
+// Rows cut into blocks of about equal pair counts, enough blocks for every
+// thread to stay busy, and few enough rows a block that the rows' planes
+// stay in cache while the columns stream past them.
+std::vector<RowBlock> MakeRowBlocks(const PairSlots& slots, int threads) {
+  const int n = static_cast<int>(slots.end.size());
+  const int maxRows = 32;
+  const int64_t target = std::max<int64_t>(1024, slots.total / (int64_t{threads} * 32) + 1);
+  std::vector<RowBlock> blocks;
+  int first = 0;
+  int64_t pairs = 0;
+  for (int j = 0; j < n; j++) {
+    pairs += slots.end[j] - j - 1;
+    if (pairs >= target || j - first + 1 == maxRows || j == n - 1) {
+      blocks.push_back(RowBlock{first, j});
+      first = j + 1;
+      pairs = 0;
+    }
+  }
+  return blocks;
+}
+
+// Counts the pairs of rows block.first..block.last into their slots. The
+// columns are taken a tile at a time so each tile's planes are read from
+// cache by every row of the block. A pair typed at no common marker keeps
+// markers 0 and is dropped later.
+void CountRowBlock(const GenotypeMatrix& matrix, const PairSlots& slots, const RowBlock& block,
+                   PairRecord* records) {
+  const int tileColumns = 128;
+  int columnsEnd = 0;
+  for (int j = block.first; j <= block.last; j++) columnsEnd = std::max(columnsEnd, slots.end[j]);
+  for (int tile = block.first + 1; tile < columnsEnd; tile += tileColumns) {
+    const int tileEnd = std::min(tile + tileColumns, columnsEnd);
+    for (int j = block.first; j <= block.last; j++) {
+      const int kEnd = std::min(tileEnd, slots.end[j]);
+      for (int k = std::max(tile, j + 1); k < kEnd; k++) {
+        IbsCounts counts = CountIbs(matrix, j, k);
+        PairRecord& record = records[slots.start[j] + (k - j - 1)];
+        record.person1 = static_cast<uint32_t>(j);
+        record.person2 = static_cast<uint32_t>(k);
+        record.ibs1 = counts.ibs1;
+        record.ibs2 = counts.ibs2;
+        record.markers = counts.Markers();
+        record.relationship = Unrelated;
+      }
+    }
+  }
+}
+
+// Classifies the pairs within each family (pairs across families are
+// Unrelated), one kinship table per family.
+void ClassifyFamilyPairs(const Pedigree& pedigree, const PairSlots& slots, PairRecord* records) {
+  PairClassifier classifier(pedigree);
+  Kinship kinship;
+  for (int f = 0; f < pedigree.familyCount; f++) {
+    Family& family = *pedigree.families[f];
+    kinship.Setup(family);
+    for (int j = family.first; j <= family.last; j++) {
+      for (int k = j + 1; k <= family.last; k++) {
+        PairRecord& record = records[slots.start[j] + (k - j - 1)];
+        if (record.markers == 0) continue;
+        record.relationship = classifier.Classify(j, k, kinship);
+      }
+    }
+  }
+}
+
+// Moves the pairs typed at a common marker to the front, in slot order.
+void DropUntypedPairs(std::vector<PairRecord>& records) {
+  size_t kept = 0;
+  for (size_t i = 0; i < records.size(); i++) {
+    if (records[i].markers != 0) records[kept++] = records[i];
+  }
+  records.resize(kept);
+  records.shrink_to_fit();
+}
+
+void BuildLayoutAndRead(const char* path, const AnalysisOptions& options, Pedigree& pedigree) {
+  BuildLoadLayout(pedigree, options.skipFirst, options.markers);
+  pedigree.LoadFile(path);
+}
+
+// The registry index of every loaded marker, in load order.
+std::vector<int> LoadedMarkerIndexes(const Pedigree& pedigree) {
+  std::vector<int> indexes;
+  const PedigreeDescription& columns = pedigree.columns;
+  for (int c = 0; c < columns.columnCount; c++) {
+    if (columns.columnTypes[c] == ColumnMarker) indexes.push_back(columns.columnIndexes[c]);
+  }
+  return indexes;
 }
 
 }  // namespace
@@ -115,14 +193,8 @@ void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers) {
 }
 
 int IbsCount(const AllelePair& a, const AllelePair& b) {
-  // The rule: a.allele1 == b.allele1 gives 1 + (a.allele2 == b.allele2);
-  // otherwise a.allele1 == b.allele2 gives 1 + (a.allele2 == b.allele1);
-  // otherwise 1 when a.allele2 matches either allele of b, else 0. That is
-  // exactly the better of the two ways of lining the alleles up, computed
-  // here without branches (the pair loop runs it for every marker).
-  int straight = (a.allele1 == b.allele1) + (a.allele2 == b.allele2);
-  int crossed = (a.allele1 == b.allele2) + (a.allele2 == b.allele1);
-  return straight > crossed ? straight : crossed;
+  return IbsCountOfAlleles(static_cast<uint32_t>(a.allele1), static_cast<uint32_t>(a.allele2),
+                           static_cast<uint32_t>(b.allele1), static_cast<uint32_t>(b.allele2));
 }
 
 int64_t PairBound(const Pedigree& pedigree, bool allPairs) {
@@ -135,9 +207,9 @@ int64_t PairBound(const Pedigree& pedigree, bool allPairs) {
 }
 
 int64_t PairLimitForMemory(int64_t physicalMemory) {
-  const int64_t countLimit = INT_MAX;  // pairCount is a 32-bit int
+  const int64_t countLimit = INT_MAX;  // pair positions are 32-bit ints
   if (physicalMemory <= 0) return countLimit;
-  int64_t memoryLimit = physicalMemory / 2 / kBytesPerPair;
+  int64_t memoryLimit = physicalMemory / 2 / BytesPerStoredPair;
   return memoryLimit < countLimit ? memoryLimit : countLimit;
 }
 
@@ -163,50 +235,68 @@ void CheckPairBound(int persons, int64_t pairs, int64_t limit, bool allPairs) {
       persons, static_cast<long long>(pairs), static_cast<long long>(limit));
 }
 
-void AnalysePedigreeFile(const char* path, int skipFirst, int markers, bool allPairs) {
+void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store) {
+  const Pedigree& pedigree = *store.pedigree;
+  const int n = pedigree.personCount;
+  store.records.clear();
+  store.order.clear();
+
+  // Every pair gets its slot first; threads fill the slots of whole row
+  // blocks, so the stored order is the loop order for any thread count.
+  PairSlots slots = MakePairSlots(pedigree, allPairs);
+  std::vector<PairRecord> records(static_cast<size_t>(slots.total));
+  const int threadCount = ThreadCount(threads);
+  std::vector<RowBlock> blocks = MakeRowBlocks(slots, threadCount);
+
+  ProgressMaximum(n);
+  ProgressPosition(0);
+  std::atomic<int> rowsDone{0};
+  RunTasks(
+      threadCount, static_cast<int64_t>(blocks.size()),
+      [&](int64_t b) {
+        CountRowBlock(matrix, slots, blocks[b], records.data());
+        rowsDone += blocks[b].last - blocks[b].first + 1;
+      },
+      [&] { ProgressPosition(rowsDone.load()); });
+
+  ClassifyFamilyPairs(pedigree, slots, records.data());
+  DropUntypedPairs(records);
+  store.records = std::move(records);
+  store.ResetOrder();
+}
+
+void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
+                         AnalysisTimings* timings) {
   // The old pairs point into the old pedigree: drop them together with it,
-  // so nothing (a repaint behind an error box, say) can reach freed persons.
-  pairStore.ClearPairs();
-  delete pairStore.currentPedigree;
-  pairStore.currentPedigree = nullptr;
+  // so nothing (a repaint behind an error box, say) can reach freed persons,
+  // and the memory of this load does not add to the last one's.
+  store.Reset();
 
   ProgressMaximum(1);
   ProgressPosition(0);
   ProgressShow();
 
-  Pedigree* pedigree = new Pedigree;
-  pairStore.currentPedigree = pedigree;
-  BuildLoadLayout(*pedigree, skipFirst, markers);
-  pedigree->LoadFile(path);
-
-  // Reserve what the chosen mode can produce, computed in 64 bits, and
-  // refuse a load whose pairs could not be counted or held.
-  const int n = pedigree->personCount;
-  const int64_t bound = PairBound(*pedigree, allPairs);
-  CheckPairBound(n, bound, PairLimit(), allPairs);
-  pairStore.ReservePairs(static_cast<int>(bound));
-
-  // The registry index of every loaded marker, in load order.
-  std::vector<int> markerIndexes;
-  const PedigreeDescription& columns = pedigree->columns;
-  for (int c = 0; c < columns.columnCount; c++) {
-    if (columns.columnTypes[c] == ColumnMarker) markerIndexes.push_back(columns.columnIndexes[c]);
+  if (options.markers > MaxPairMarkers) {
+    FatalError("The pedigree has %d markers, but at most %lld can be compared.", options.markers,
+               static_cast<long long>(MaxPairMarkers));
   }
 
-  Vector work;
-  Kinship kinship;
-  ProgressMaximum(n);
-  ProgressPosition(0);
-  for (int f = 0; f < pedigree->familyCount; f++) {
-    Family& family = *pedigree->families[f];
-    kinship.Setup(family);
-    const int end = allPairs ? n : family.last + 1;
-    for (int j = family.first; j <= family.last; j++) {
-      ProgressPosition(j);
-      for (int k = j + 1; k < end; k++) {
-        AnalysePair(*pedigree->persons[j], *pedigree->persons[k], markerIndexes, kinship, work);
-      }
-    }
-  }
+  auto start = std::chrono::steady_clock::now();
+  store.pedigree = std::make_unique<Pedigree>();
+  Pedigree& pedigree = *store.pedigree;
+  BuildLayoutAndRead(path, options, pedigree);
+  if (timings != nullptr) timings->read = SecondsSince(start);
+
+  // Refuse a load whose pairs could not be counted or held.
+  const int64_t bound = PairBound(pedigree, options.allPairs);
+  CheckPairBound(pedigree.personCount, bound, PairLimit(), options.allPairs);
+
+  start = std::chrono::steady_clock::now();
+  GenotypeMatrix matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree));
+  if (timings != nullptr) timings->prepare = SecondsSince(start);
+
+  start = std::chrono::steady_clock::now();
+  AnalysePairs(matrix, options.allPairs, options.threads, store);
+  if (timings != nullptr) timings->pairs = SecondsSince(start);
   ProgressHide();
 }

@@ -1,11 +1,12 @@
 // The pair analysis: reads a pedigree file and stores, for every compared
-// pair with at least one marker typed in both persons, its marker count,
-// IBS mean, IBS standard deviation and relationship class.
+// pair with at least one marker typed in both persons, its IBS counts and
+// relationship class, in a PairStore the caller owns.
 #ifndef PELMARK_ANALYSIS_PAIRANALYSIS_H_
 #define PELMARK_ANALYSIS_PAIRANALYSIS_H_
 
 #include <cstdint>
 
+#include "analysis/GenotypeMatrix.h"
 #include "analysis/PairStore.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
@@ -26,10 +27,14 @@ inline int64_t PairsAmong(int64_t n) { return n * (n - 1) / 2; }
 // n(n-1)/2 for all pairs, the sum of f(f-1)/2 over the families otherwise.
 int64_t PairBound(const Pedigree& pedigree, bool allPairs);
 
+// Memory one stored pair costs: its record and its entry in the scored
+// order.
+const int64_t BytesPerStoredPair = sizeof(PairRecord) + sizeof(RankedPair);
+
 // The most pairs one analysis may store on a machine with physicalMemory
-// bytes: what half of that memory holds at a conservative cost per pair
-// (pointer, record, allocator overhead), and never more than a 32-bit
-// pairCount can count. physicalMemory <= 0 (unknown) gives the 32-bit cap.
+// bytes: what half of that memory holds at BytesPerStoredPair, and never
+// more than a 32-bit count can count. physicalMemory <= 0 (unknown) gives
+// the 32-bit cap.
 int64_t PairLimitForMemory(int64_t physicalMemory);
 // PairLimitForMemory of this machine's physical memory (sysconf), or of the
 // size set by SetAssumedPhysicalMemory.
@@ -41,14 +46,37 @@ void SetAssumedPhysicalMemory(int64_t bytes);
 // (and suggesting within-family pairs when allPairs), when pairs > limit.
 void CheckPairBound(int persons, int64_t pairs, int64_t limit, bool allPairs);
 
-// Replaces pairStore's pedigree and pairs with those of the file at path,
-// read with BuildLoadLayout(skipFirst, markers). Compares every two members
-// of each family (allPairs false) or every two persons (allPairs true), the
-// earlier in person order as person1, and stores in loop order each pair
-// with at least one marker typed in both, with its relationship class.
-// Reports progress through the installed ProgressSink. Every problem in the
-// file, and a pair count beyond PairLimit, ends the program through
-// FatalError. The caller scores the pairs afterwards (PairScoring.h).
-void AnalysePedigreeFile(const char* path, int skipFirst, int markers, bool allPairs);
+// How to read and compare.
+struct AnalysisOptions {
+  int skipFirst = 0;      // data columns skipped before the markers
+  int markers = 0;        // markers loaded after them
+  bool allPairs = false;  // every two persons, not only family members
+  int threads = 0;        // threads of the pair step; 0: one per core
+};
+
+// Wall seconds of the stages of one analysis.
+struct AnalysisTimings {
+  double read = 0;     // reading and checking the pedigree file
+  double prepare = 0;  // the genotype matrix and the persons' keys
+  double pairs = 0;    // comparing and classifying the pairs
+};
+
+// Replaces store's pedigree and pairs with those of the file at path, read
+// with BuildLoadLayout(options.skipFirst, options.markers). Compares every
+// two members of each family (allPairs false) or every two persons
+// (allPairs true), the earlier in person order as person1, and stores in
+// loop order each pair with at least one marker typed in both, with its
+// relationship class; the scored order is that order with score 0. The
+// result does not depend on the thread count. Reports progress through
+// the installed ProgressSink. Every problem in the file, and a pair count
+// beyond PairLimit, ends the program through FatalError. The caller scores
+// the pairs afterwards (PairScoring.h). timings, when given, receives the
+// time of each stage.
+void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
+                         AnalysisTimings* timings = nullptr);
+
+// The pair step on store.pedigree (prepared) with its genotypes in matrix:
+// replaces store's pairs as AnalysePedigreeFile describes.
+void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store);
 
 #endif  // PELMARK_ANALYSIS_PAIRANALYSIS_H_

@@ -50,9 +50,7 @@ std::string TempTemplate(const std::string& target) {
   return folder + "." + name + ".XXXXXX";
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  size_t left = text.size();
+bool WriteAll(int fd, const char* data, size_t left) {
   while (left > 0) {
     ssize_t written = write(fd, data, left);
     if (written < 0 && errno == EINTR) continue;
@@ -86,9 +84,10 @@ PairRow MakePairRow(const PairSummary& pair) {
 // press and release point and reaches half the rectangle plus twice the
 // squares' half size beyond it, so a click without movement finds the
 // squares under the pointer.
-std::vector<const PairSummary*> SelectPairs(const ChartView& view, const ChartMapping& mapping,
-                                            int startX, int startY, int x, int y) {
-  std::vector<const PairSummary*> selected;
+std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& view,
+                                     const ChartMapping& mapping, int startX, int startY, int x,
+                                     int y) {
+  std::vector<PairSummary> selected;
   if (mapping.plotSpanY * mapping.plotSpanX * mapping.meanAxisSpan * mapping.sdAxisSpan == 0) {
     return selected;
   }
@@ -108,26 +107,32 @@ std::vector<const PairSummary*> SelectPairs(const ChartView& view, const ChartMa
   double centreSd =
       (cy - mapping.plotOriginY) * mapping.sdAxisSpan / mapping.plotSpanY + mapping.sdAxisMin;
 
-  bool filterOn = FamilyFilterOn(view);
-  for (int i = pairStore.pairCount - 1; i >= 0; i--) {
-    const PairSummary& pair = *pairStore.pairs[i];
-    if (!(std::fabs(pair.ibsMean - centreMean) < meanTolerance)) continue;
-    if (!(std::fabs(pair.ibsStdDev - centreSd) < sdTolerance)) continue;
-    if (!IsPairShown(pair, view, filterOn)) continue;
-    selected.push_back(&pair);
+  ShownPairFilter shown(store, view);
+  for (auto entry = store.order.rbegin(); entry != store.order.rend(); ++entry) {
+    if (!(std::fabs(store.MeanOf(entry->pair) - centreMean) < meanTolerance)) continue;
+    if (!(std::fabs(store.StdDevOf(entry->pair) - centreSd) < sdTolerance)) continue;
+    if (!shown.Shows(entry->pair)) continue;
+    selected.push_back(store.Summary(entry->pair, entry->score));
     if (static_cast<int>(selected.size()) == MaxSelectedPairs) break;
   }
   return selected;
 }
 
-std::vector<const PairSummary*> ShownPairs(const ChartView& view, int limit) {
-  std::vector<const PairSummary*> shown;
-  bool filterOn = FamilyFilterOn(view);
-  for (int i = pairStore.pairCount - 1; i >= 0; i--) {
-    if (limit >= 0 && static_cast<int>(shown.size()) >= limit) break;
-    const PairSummary& pair = *pairStore.pairs[i];
-    if (IsPairShown(pair, view, filterOn)) shown.push_back(&pair);
+void ForEachShownPair(const PairStore& store, const ChartView& view, int limit,
+                      const std::function<void(const PairSummary&)>& visit) {
+  ShownPairFilter shown(store, view);
+  int visited = 0;
+  for (auto entry = store.order.rbegin(); entry != store.order.rend(); ++entry) {
+    if (limit >= 0 && visited >= limit) break;
+    if (!shown.Shows(entry->pair)) continue;
+    visit(store.Summary(entry->pair, entry->score));
+    visited++;
   }
+}
+
+std::vector<PairSummary> ShownPairs(const PairStore& store, const ChartView& view, int limit) {
+  std::vector<PairSummary> shown;
+  ForEachShownPair(store, view, limit, [&](const PairSummary& pair) { shown.push_back(pair); });
   return shown;
 }
 
@@ -161,17 +166,26 @@ bool WritePairSummaryFile(const char* path, const std::vector<PairRow>& rows, bo
 // A target that is not a regular file (a device, a pipe) is written in
 // place, as there is no earlier content to keep; a directory cannot be
 // opened.
-bool WriteInPlace(const std::string& target, const std::string& text, bool* openFailed) {
+bool WriteInPlace(const std::string& target, const ByteProducer& produce, bool* openFailed) {
   int fd = open(target.c_str(), O_WRONLY | O_TRUNC);
   if (fd < 0) {
     if (openFailed != nullptr) *openFailed = true;
     return false;
   }
-  bool ok = WriteAll(fd, text);
+  bool ok = produce([fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
   return close(fd) == 0 && ok;
 }
 
+ByteProducer ProduceText(const std::string& text) {
+  return [&text](const ByteWriter& write) { return write(text.data(), text.size()); };
+}
+
 std::string WriteHiddenFileBeside(const std::string& target, const std::string& text,
+                                  bool* openFailed) {
+  return WriteHiddenFileBeside(target, ProduceText(text), openFailed);
+}
+
+std::string WriteHiddenFileBeside(const std::string& target, const ByteProducer& produce,
                                   bool* openFailed) {
   if (openFailed != nullptr) *openFailed = false;
   struct stat info;
@@ -183,7 +197,7 @@ std::string WriteHiddenFileBeside(const std::string& target, const std::string& 
     return std::string();
   }
   bool ok = fchmod(fd, mode) == 0;
-  ok = ok && WriteAll(fd, text);
+  ok = ok && produce([fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
   ok = ok && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (!ok) {
@@ -199,6 +213,10 @@ std::string WriteHiddenFileBeside(const std::string& target, const std::string& 
 // permissions; a file that could not be opened for writing is refused as
 // fopen would refuse it.
 bool WriteFileAtomically(const char* path, const std::string& text, bool* openFailed) {
+  return WriteFileAtomically(path, ProduceText(text), openFailed);
+}
+
+bool WriteFileAtomically(const char* path, const ByteProducer& produce, bool* openFailed) {
   if (openFailed != nullptr) *openFailed = false;
   if (path == nullptr || *path == '\0') {
     if (openFailed != nullptr) *openFailed = true;
@@ -207,13 +225,13 @@ bool WriteFileAtomically(const char* path, const std::string& text, bool* openFa
   std::string target = ResolveTarget(path);
   struct stat info;
   if (stat(target.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return WriteInPlace(target, text, openFailed);
+    if (!S_ISREG(info.st_mode)) return WriteInPlace(target, produce, openFailed);
     if (access(target.c_str(), W_OK) != 0) {
       if (openFailed != nullptr) *openFailed = true;
       return false;
     }
   }
-  std::string tempName = WriteHiddenFileBeside(target, text, openFailed);
+  std::string tempName = WriteHiddenFileBeside(target, produce, openFailed);
   if (tempName.empty()) return false;
   if (rename(tempName.c_str(), target.c_str()) != 0) {
     unlink(tempName.c_str());

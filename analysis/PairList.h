@@ -3,6 +3,7 @@
 #ifndef PELMARK_ANALYSIS_PAIRLIST_H_
 #define PELMARK_ANALYSIS_PAIRLIST_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,21 @@ struct PairRow {
 };
 PairRow MakePairRow(const PairSummary& pair);
 
-// The shown pairs under the rectangle from the press point (startX, startY)
-// to the release point (x, y), in paint box pixels of the drawing that
-// recorded mapping; most outlying first, at most MaxSelectedPairs. Empty
-// when the mapping holds no chart with data.
-std::vector<const PairSummary*> SelectPairs(const ChartView& view, const ChartMapping& mapping,
-                                            int startX, int startY, int x, int y);
+// The shown pairs of store under the rectangle from the press point
+// (startX, startY) to the release point (x, y), in paint box pixels of the
+// drawing that recorded mapping; most outlying first, at most
+// MaxSelectedPairs. Empty when the mapping holds no chart with data.
+std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& view,
+                                     const ChartMapping& mapping, int startX, int startY, int x,
+                                     int y);
 
+// Calls visit for each shown pair of store, most outlying first (at most
+// `limit` when limit >= 0), without gathering them.
+void ForEachShownPair(const PairStore& store, const ChartView& view, int limit,
+                      const std::function<void(const PairSummary&)>& visit);
 // The shown pairs of the whole chart, most outlying first (at most `limit`
 // when limit >= 0).
-std::vector<const PairSummary*> ShownPairs(const ChartView& view, int limit);
+std::vector<PairSummary> ShownPairs(const PairStore& store, const ChartView& view, int limit);
 
 // One line of the pair summary file: "%10s %10s %10s %10s %10s %15s\n".
 std::string PairSummaryLine(const std::string text[6]);
@@ -57,6 +63,16 @@ bool WritePairSummaryFile(const char* path, const std::vector<PairRow>& rows, bo
 // device or pipe) is written in place; a directory fails to open.
 bool WriteFileAtomically(const char* path, const std::string& text, bool* openFailed);
 
+// Hands a file's bytes over piece by piece: calls write for each piece in
+// order and returns false as soon as write does (or when it cannot make
+// the bytes). So a long list can be written while it is formatted,
+// without holding it whole in memory.
+using ByteWriter = std::function<bool(const char* data, size_t size)>;
+using ByteProducer = std::function<bool(const ByteWriter& write)>;
+
+// WriteFileAtomically with the bytes of produce.
+bool WriteFileAtomically(const char* path, const ByteProducer& produce, bool* openFailed);
+
 // Writes text into a new hidden file ".<name>.XXXXXX" in the folder of the
 // regular file target, flushed to disk, with target's permissions (a new
 // file's when target does not exist yet). Returns the hidden file's name,
@@ -65,5 +81,10 @@ bool WriteFileAtomically(const char* path, const std::string& text, bool* openFa
 // file could not be created at all.
 std::string WriteHiddenFileBeside(const std::string& target, const std::string& text,
                                   bool* openFailed);
+// WriteHiddenFileBeside with the bytes of produce.
+std::string WriteHiddenFileBeside(const std::string& target, const ByteProducer& produce,
+                                  bool* openFailed);
+// A producer of the fixed text, which must outlive it.
+ByteProducer ProduceText(const std::string& text);
 
 #endif  // PELMARK_ANALYSIS_PAIRLIST_H_

@@ -1,10 +1,11 @@
 #include "analysis/PairScoring.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "analysis/PairStore.h"
+#include "analysis/PairOrder.h"
+#include "analysis/ParallelWork.h"
 #include "lib/Check.h"
-#include "lib/Sort.h"
 
 namespace {
 
@@ -18,26 +19,30 @@ struct ClassMoments {
   double varM = 1, varS = 1, cov = 0;
 };
 
-bool IsIncluded(const PairSummary& pair, int minGenotypes) { return pair.markers > minGenotypes; }
-
-int ClassOf(const PairSummary& pair) {
-  PELMARK_CHECK(pair.relationship >= 0 && pair.relationship < RelationshipClassCount);
-  return pair.relationship;
+bool IsIncluded(const PairRecord& record, int minGenotypes) {
+  return static_cast<int64_t>(record.markers) > minGenotypes;
 }
 
-// Sums the included pairs of every class and turns the sums into means,
-// sample variances and the sample covariance. A class of at most one pair
-// gets means 0, variances 1 and covariance 0.
-void ComputeClassMoments(int minGenotypes, ClassMoments moments[RelationshipClassCount]) {
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    const PairSummary& pair = *pairStore.pairs[i];
-    if (!IsIncluded(pair, minGenotypes)) continue;
-    ClassMoments& c = moments[ClassOf(pair)];
-    c.sumMean += pair.ibsMean;
-    c.sumMeanSquared += pair.ibsMean * pair.ibsMean;
-    c.sumSd += pair.ibsStdDev;
-    c.sumSdSquared += pair.ibsStdDev * pair.ibsStdDev;
-    c.sumCross += pair.ibsMean * pair.ibsStdDev;
+int ClassOf(const PairRecord& record) {
+  PELMARK_CHECK(record.relationship < RelationshipClassCount);
+  return record.relationship;
+}
+
+// Sums the included pairs of every class, in analysis order, and turns the
+// sums into means, sample variances and the sample covariance. A class of
+// at most one pair gets means 0, variances 1 and covariance 0.
+void ComputeClassMoments(const PairStore& store, int minGenotypes,
+                         ClassMoments moments[RelationshipClassCount]) {
+  for (const PairRecord& record : store.records) {
+    if (!IsIncluded(record, minGenotypes)) continue;
+    const double mean = IbsMean(record.markers, record.ibs1, record.ibs2);
+    const double sd = IbsStdDev(record.markers, record.ibs1, record.ibs2);
+    ClassMoments& c = moments[ClassOf(record)];
+    c.sumMean += mean;
+    c.sumMeanSquared += mean * mean;
+    c.sumSd += sd;
+    c.sumSdSquared += sd * sd;
+    c.sumCross += mean * sd;
     c.n++;
   }
   for (int k = 0; k < RelationshipClassCount; k++) {
@@ -57,41 +62,29 @@ void ComputeClassMoments(int minGenotypes, ClassMoments moments[RelationshipClas
   }
 }
 
-void SortPairsByScore() {
-  QuickSort(pairStore.pairs, static_cast<uint32_t>(pairStore.pairCount), sizeof(PairSummary*),
-            ComparePairsByScore);
-}
-
-// Gives every included pair score(pair, its class) and every other pair
-// 0, then orders the store by score.
+// Gives every included pair score(mean, sd, its class) and every other
+// pair 0, in analysis order. Each pair's score depends on that pair alone,
+// so the threads share the work in fixed chunks.
 template <typename ScoreFunction>
-void ScoreIncludedPairs(int minGenotypes, ScoreFunction score) {
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    PairSummary& pair = *pairStore.pairs[i];
-    pair.outlierScore = IsIncluded(pair, minGenotypes) ? score(pair, ClassOf(pair)) : 0;
-  }
-  SortPairsByScore();
+void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, ScoreFunction score) {
+  store.ResetOrder();
+  const int64_t count = store.Count();
+  const int64_t chunk = 1 << 16;
+  RunTasks(ThreadCount(threads), (count + chunk - 1) / chunk, [&](int64_t task) {
+    const int64_t end = std::min(count, (task + 1) * chunk);
+    for (int64_t i = task * chunk; i < end; i++) {
+      const PairRecord& record = store.records[i];
+      if (!IsIncluded(record, minGenotypes)) continue;
+      store.order[i].score = score(IbsMean(record.markers, record.ibs1, record.ibs2),
+                                   IbsStdDev(record.markers, record.ibs1, record.ibs2),
+                                   ClassOf(record));
+    }
+  });
 }
 
-int CompareDoubles(double a, double b) {
-  if (a > b) return 1;
-  if (a < b) return -1;
-  return 0;
-}
-
-}  // namespace
-
-void ScorePairs(bool useMahalanobis, int minGenotypes) {
-  if (useMahalanobis) {
-    ScoreMahalanobis(minGenotypes);
-  } else {
-    ScoreClassic(minGenotypes);
-  }
-}
-
-void ScoreClassic(int minGenotypes) {
+void AssignClassic(PairStore& store, int minGenotypes, int threads) {
   ClassMoments moments[RelationshipClassCount];
-  ComputeClassMoments(minGenotypes, moments);
+  ComputeClassMoments(store, minGenotypes, moments);
 
   double sdM[RelationshipClassCount];
   double sdS[RelationshipClassCount];
@@ -119,16 +112,16 @@ void ScoreClassic(int minGenotypes) {
     }
   }
 
-  ScoreIncludedPairs(minGenotypes, [&](const PairSummary& pair, int k) {
-    double zM = std::fabs(pair.ibsMean - moments[k].meanM) / sdM[k];
-    double zS = std::fabs(pair.ibsStdDev - moments[k].meanS) / sdS[k];
+  ScoreIncludedPairs(store, minGenotypes, threads, [&](double mean, double sd, int k) {
+    double zM = std::fabs(mean - moments[k].meanM) / sdM[k];
+    double zS = std::fabs(sd - moments[k].meanS) / sdS[k];
     return zM > zS ? zM : zS;
   });
 }
 
-void ScoreMahalanobis(int minGenotypes) {
+void AssignMahalanobis(PairStore& store, int minGenotypes, int threads) {
   ClassMoments moments[RelationshipClassCount];
-  ComputeClassMoments(minGenotypes, moments);
+  ComputeClassMoments(store, minGenotypes, moments);
 
   double inverseDet[RelationshipClassCount];
   for (int k = 0; k < RelationshipClassCount; k++) {
@@ -143,46 +136,53 @@ void ScoreMahalanobis(int minGenotypes) {
     }
   }
 
-  ScoreIncludedPairs(minGenotypes, [&](const PairSummary& pair, int k) {
+  ScoreIncludedPairs(store, minGenotypes, threads, [&](double mean, double sd, int k) {
     const ClassMoments& c = moments[k];
-    double dM = pair.ibsMean - c.meanM;
-    double dS = pair.ibsStdDev - c.meanS;
+    double dM = mean - c.meanM;
+    double dS = sd - c.meanS;
     return std::fabs((dM * dM * c.varS - 2 * dM * dS * c.cov + dS * dS * c.varM) * inverseDet[k]);
   });
 }
 
-int ComparePairsByScore(const void* left, const void* right) {
-  const PairSummary& a = **static_cast<PairSummary* const*>(left);
-  const PairSummary& b = **static_cast<PairSummary* const*>(right);
-  int result = CompareDoubles(a.outlierScore, b.outlierScore);
-  if (result == 0) result = CompareDoubles(a.ibsMean, b.ibsMean);
-  if (result == 0) result = CompareDoubles(a.ibsStdDev, b.ibsStdDev);
-  return result;
+}  // namespace
+
+void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads) {
+  if (useMahalanobis) {
+    AssignMahalanobis(store, minGenotypes, threads);
+  } else {
+    AssignClassic(store, minGenotypes, threads);
+  }
 }
 
-void ComputeAxisRanges() {
-  PairStore& store = pairStore;
-  if (store.pairCount == 0) {
+void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int threads) {
+  AssignScores(store, useMahalanobis, minGenotypes, threads);
+  OrderPairsByScore(store, threads);
+}
+
+void ScoreClassic(PairStore& store, int minGenotypes, int threads) {
+  ScorePairs(store, false, minGenotypes, threads);
+}
+
+void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads) {
+  ScorePairs(store, true, minGenotypes, threads);
+}
+
+void ComputeAxisRanges(PairStore& store) {
+  if (store.Count() == 0) {
     store.meanMin = 0;
     store.meanMax = 1;
     store.sdMin = 0;
     store.sdMax = 1;
     return;
   }
-  const PairSummary& last = *store.pairs[store.pairCount - 1];
-  store.meanMin = store.meanMax = last.ibsMean;
-  store.sdMin = store.sdMax = last.ibsStdDev;
-  for (int i = store.pairCount - 2; i >= 0; i--) {
-    const PairSummary& pair = *store.pairs[i];
-    if (pair.ibsMean > store.meanMax) {
-      store.meanMax = pair.ibsMean;
-    } else if (pair.ibsMean < store.meanMin) {
-      store.meanMin = pair.ibsMean;
-    }
-    if (pair.ibsStdDev > store.sdMax) {
-      store.sdMax = pair.ibsStdDev;
-    } else if (pair.ibsStdDev < store.sdMin) {
-      store.sdMin = pair.ibsStdDev;
-    }
+  store.meanMin = store.meanMax = store.MeanOf(0);
+  store.sdMin = store.sdMax = store.StdDevOf(0);
+  for (uint32_t i = 1; i < store.records.size(); i++) {
+    const double mean = store.MeanOf(i);
+    const double sd = store.StdDevOf(i);
+    store.meanMin = std::min(store.meanMin, mean);
+    store.meanMax = std::max(store.meanMax, mean);
+    store.sdMin = std::min(store.sdMin, sd);
+    store.sdMax = std::max(store.sdMax, sd);
   }
 }

@@ -1,22 +1,28 @@
-// Outlier scoring and ordering of the stored pairs, and the chart's axis
+// Outlier scoring and ordering of a store's pairs, and the chart's axis
 // ranges. A pair is included when its markers are strictly more than
-// minGenotypes; excluded pairs score 0. After scoring, pairStore.pairs is
-// ascending by (outlierScore, ibsMean, ibsStdDev): most outlying last.
+// minGenotypes; excluded pairs score 0. After scoring, store.order is
+// ascending by (outlierScore, ibsMean, ibsStdDev, analysis order): most
+// outlying last. The class sums run in analysis order, so scores never
+// depend on an earlier scoring or on the thread count.
 #ifndef PELMARK_ANALYSIS_PAIRSCORING_H_
 #define PELMARK_ANALYSIS_PAIRSCORING_H_
 
-// ScoreMahalanobis when useMahalanobis, otherwise ScoreClassic.
-void ScorePairs(bool useMahalanobis, int minGenotypes);
-// Larger of the two standardised distances from the class centre.
-void ScoreClassic(int minGenotypes);
-// Squared Mahalanobis distance from the class centre.
-void ScoreMahalanobis(int minGenotypes);
+#include "analysis/PairStore.h"
 
-// CompareFunction on two PairSummary* slots.
-int ComparePairsByScore(const void* left, const void* right);
+// Scores (AssignScores) and orders (OrderPairsByScore) the pairs.
+void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
+// ScorePairs with the Classic score: the larger of the two standardised
+// distances from the class centre.
+void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);
+// ScorePairs with the squared Mahalanobis distance from the class centre.
+void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads = 0);
 
-// Sets pairStore's meanMin, meanMax, sdMin, sdMax over every stored pair
+// Sets store.order to the analysis order with every pair's score, not yet
+// ordered by it.
+void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
+
+// Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair
 // (0 to 1 on both axes when the store is empty).
-void ComputeAxisRanges();
+void ComputeAxisRanges(PairStore& store);
 
 #endif  // PELMARK_ANALYSIS_PAIRSCORING_H_

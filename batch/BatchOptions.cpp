@@ -208,6 +208,14 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
   app.add_flag("-q,--quiet", options->quiet,
                "No progress bar (it shows only when standard\n"
                "error is a terminal)");
+  app.add_option("--threads", options->threads,
+                 "Threads for comparing and scoring the pairs\n"
+                 "(default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 4096));
+  app.add_flag("--timings", options->timings,
+               "Print the wall time of each stage to standard\n"
+               "error");
 
   try {
     app.parse(argc, argv);

@@ -33,6 +33,8 @@ struct BatchOptions {
   bool titleGiven = false;
   std::string title;
   bool quiet = false;
+  int threads = 0;  // 0: one per core
+  bool timings = false;
 };
 
 // Exit status for wrong options.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairAnalysis.h"
+#include "analysis/PairOrder.h"
 #include "analysis/PairList.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
@@ -96,9 +98,32 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Analyses the file into pairStore, then scores and orders the pairs and
-// sets the axis ranges, as the Load command does.
-void AnalyseAndScore(const BatchOptions& options, int markers) {
+// Wall seconds of every stage of a run, for --timings.
+struct StageTimes {
+  AnalysisTimings analysis;
+  double score = 0, order = 0, draw = 0, write = 0;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PrintTimings(const StageTimes& times) {
+  const struct {
+    const char* name;
+    double seconds;
+  } stages[] = {{"read", times.analysis.read}, {"prepare", times.analysis.prepare},
+                {"pairs", times.analysis.pairs}, {"score", times.score},
+                {"order", times.order},          {"draw", times.draw},
+                {"write", times.write}};
+  for (const auto& stage : stages) std::fprintf(stderr, "%s %.3f s\n", stage.name, stage.seconds);
+  std::fflush(stderr);
+}
+
+// Analyses the file into store, then scores and orders the pairs and sets
+// the axis ranges, as the Load command does.
+void AnalyseAndScore(const BatchOptions& options, int markers, PairStore& store,
+                     StageTimes* times) {
   std::unique_ptr<TerminalProgress> progress;
   if (!options.quiet && isatty(fileno(stderr))) {
     progress = std::make_unique<TerminalProgress>(stderr, options.allPairs);
@@ -106,22 +131,32 @@ void AnalyseAndScore(const BatchOptions& options, int markers) {
     previousFatalSink = SetFatalErrorSink(ClearProgressThenReport);
   }
   ProgressSink* previousSink = SetProgressSink(progress.get());
-  AnalysePedigreeFile(options.pedigreeFile.c_str(), options.skipFirst, markers, options.allPairs);
+  AnalysisOptions analysis;
+  analysis.skipFirst = options.skipFirst;
+  analysis.markers = markers;
+  analysis.allPairs = options.allPairs;
+  analysis.threads = options.threads;
+  AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
   SetProgressSink(previousSink);
   if (progress) {
     SetFatalErrorSink(previousFatalSink);
     activeProgress = nullptr;
   }
-  ScorePairs(options.useMahalanobis, options.minGenotypes);
-  ComputeAxisRanges();
+  auto start = std::chrono::steady_clock::now();
+  AssignScores(store, options.useMahalanobis, options.minGenotypes, options.threads);
+  times->score = SecondsSince(start);
+  start = std::chrono::steady_clock::now();
+  OrderPairsByScore(store, options.threads);
+  ComputeAxisRanges(store);
+  times->order = SecondsSince(start);
 }
 
 // True when --family names a family of the file exactly as some person's
 // family is written there: the chart's filter finds the family ignoring
 // case but then compares the persons' identifiers with case.
-bool FamilyIsKnown(const std::string& family) {
-  const Pedigree& pedigree = *pairStore.currentPedigree;
-  Family* found = pairStore.currentPedigree->FindFamily(family.c_str());
+bool FamilyIsKnown(const PairStore& store, const std::string& family) {
+  Pedigree& pedigree = *store.pedigree;
+  Family* found = pedigree.FindFamily(family.c_str());
   if (found != nullptr) {
     for (int i = found->first; i <= found->last; i++) {
       if (pedigree.persons[i]->familyId.Compare(family.c_str()) == 0) return true;
@@ -154,8 +189,8 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 // The chart needs a QGuiApplication for its fonts. The tool shows no
 // window, so Qt runs on its offscreen platform unless the user chose one.
-bool RenderChartFile(const BatchOptions& options, const ChartView& view, char* programName,
-                     std::string* bytes) {
+bool RenderChartFile(const BatchOptions& options, const PairStore& store, const ChartView& view,
+                     char* programName, std::string* bytes) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
   }
@@ -165,7 +200,32 @@ bool RenderChartFile(const BatchOptions& options, const ChartView& view, char* p
   QGuiApplication application(qtArgc, qtArgv);
   ChartFormat format = ChartFormat::Png;
   ChartFormatOf(options.chartFile, &format);
-  return RenderChart(view, format, options.chartWidth, options.chartHeight, bytes);
+  return RenderChart(store, view, format, options.chartWidth, options.chartHeight, bytes);
+}
+
+// Makes a list's text while it is written: header, then one line per
+// shown pair, most outlying first, handed over about a megabyte at a time.
+ByteProducer ProducePairLines(const PairStore& store, const ChartView& view, int top,
+                              const std::string& header,
+                              void (*appendLine)(const PairSummary&, std::string*)) {
+  return [&store, &view, top, header, appendLine](const ByteWriter& write) {
+    const size_t piece = 1 << 20;
+    std::string text = header;
+    bool ok = true;
+    ForEachShownPair(store, view, top, [&](const PairSummary& pair) {
+      if (!ok) return;
+      appendLine(pair, &text);
+      if (text.size() >= piece) {
+        ok = write(text.data(), text.size());
+        text.clear();
+      }
+    });
+    return ok && write(text.data(), text.size());
+  };
+}
+
+void AppendPairSummaryLine(const PairSummary& pair, std::string* text) {
+  *text += PairSummaryLine(MakePairRow(pair).text);
 }
 
 }  // namespace
@@ -194,29 +254,40 @@ int RunBatch(const BatchOptions& options, char* programName) {
   }
   if (!OutputsCanBeWritten(requested)) return FailureExitStatus;
 
-  AnalyseAndScore(options, markers);
-  if (!options.family.empty() && !FamilyIsKnown(options.family)) return UsageExitStatus;
+  PairStore store;
+  StageTimes times;
+  AnalyseAndScore(options, markers, store, &times);
+  if (!options.family.empty() && !FamilyIsKnown(store, options.family)) return UsageExitStatus;
 
   ChartView view = MakeChartView(options);
-  std::vector<const PairSummary*> listed = ShownPairs(view, options.top);
+  std::string chartBytes;
   std::vector<PendingOutput> outputs;
   for (const NamedOutput& output : requested) {
-    PendingOutput pending{output.path, std::string()};
+    PendingOutput pending{output.path, nullptr};
     if (output.kind == OutputKind::Chart) {
-      if (!RenderChartFile(options, view, programName, &pending.bytes)) {
+      auto start = std::chrono::steady_clock::now();
+      if (!RenderChartFile(options, store, view, programName, &chartBytes)) {
         Report("pelmark-batch: the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }
+      times.draw = SecondsSince(start);
+      pending.produce = ProduceText(chartBytes);
     } else if (output.kind == OutputKind::Table) {
-      pending.bytes = PairTableText(listed);
+      pending.produce =
+          ProducePairLines(store, view, options.top, PairTableHeader(), AppendPairTableLine);
     } else {
-      pending.bytes = PairSummaryText(listed);
+      pending.produce = ProducePairLines(store, view, options.top, PairSummaryHeader(),
+                                         AppendPairSummaryLine);
     }
     outputs.push_back(std::move(pending));
   }
 
   OutputFailure failure;
-  if (!WriteOutputs(outputs, &failure)) {
+  auto start = std::chrono::steady_clock::now();
+  bool written = WriteOutputs(outputs, &failure);
+  times.write = SecondsSince(start);
+  if (options.timings) PrintTimings(times);
+  if (!written) {
     Report(failure.openFailed ? "Error opening output file!" : "Error writing output file!");
     Report(failure.path + (failure.somethingWritten ? ": some outputs were written before it"
                                                     : ": no output file was changed"));

@@ -27,19 +27,19 @@ std::string ToStdString(const QByteArray& data) {
 }
 
 // DrawChart as the printout calls it, onto a painter that is active.
-void DrawOnPainter(QPainter* painter, const ChartView& view, int left, int bottom, int right,
-                   int top) {
+void DrawOnPainter(QPainter* painter, const PairStore& store, const ChartView& view, int left,
+                   int bottom, int right, int top) {
   PainterCanvas canvas(painter);
-  DrawChart(canvas, view, left, bottom, right, top, false, nullptr);
+  DrawChart(canvas, store, view, left, bottom, right, top, false, nullptr);
 }
 
-bool RenderPng(const ChartView& view, int width, int height, std::string* bytes) {
+bool RenderPng(const PairStore& store, const ChartView& view, int width, int height, std::string* bytes) {
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return false;
   image.fill(Qt::white);
   QPainter painter;
   if (!painter.begin(&image)) return false;
-  DrawOnPainter(&painter, view, 0, height, width, 0);
+  DrawOnPainter(&painter, store, view, 0, height, width, 0);
   painter.end();
   QByteArray data;
   QBuffer buffer(&data);
@@ -49,7 +49,7 @@ bool RenderPng(const ChartView& view, int width, int height, std::string* bytes)
   return true;
 }
 
-bool RenderSvg(const ChartView& view, int width, int height, std::string* bytes) {
+bool RenderSvg(const PairStore& store, const ChartView& view, int width, int height, std::string* bytes) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
@@ -65,13 +65,13 @@ bool RenderSvg(const ChartView& view, int width, int height, std::string* bytes)
   QPainter painter;
   if (!painter.begin(&generator)) return false;
   painter.fillRect(QRect(0, 0, width, height), Qt::white);
-  DrawOnPainter(&painter, view, 0, height, width, 0);
+  DrawOnPainter(&painter, store, view, 0, height, width, 0);
   if (!painter.end()) return false;
   *bytes = ToStdString(data);
   return true;
 }
 
-bool RenderPdf(const ChartView& view, int width, int height, std::string* bytes) {
+bool RenderPdf(const PairStore& store, const ChartView& view, int width, int height, std::string* bytes) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
@@ -90,7 +90,7 @@ bool RenderPdf(const ChartView& view, int width, int height, std::string* bytes)
   // The printout's outer rectangle: the page less 10 % on every side.
   int w = writer.width();
   int h = writer.height();
-  DrawOnPainter(&painter, view, static_cast<int>(0.1 * w), static_cast<int>(0.9 * h),
+  DrawOnPainter(&painter, store, view, static_cast<int>(0.1 * w), static_cast<int>(0.9 * h),
                 static_cast<int>(0.9 * w), static_cast<int>(0.1 * h));
   if (!painter.end()) return false;
   *bytes = ToStdString(data);
@@ -115,17 +115,17 @@ bool ChartFormatOf(const std::string& fileName, ChartFormat* format) {
   return true;
 }
 
-bool RenderChart(const ChartView& view, ChartFormat format, int width, int height,
+bool RenderChart(const PairStore& store, const ChartView& view, ChartFormat format, int width, int height,
                  std::string* bytes) {
   switch (format) {
     case ChartFormat::Png:
       if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
-      return RenderPng(view, width, height, bytes);
+      return RenderPng(store, view, width, height, bytes);
     case ChartFormat::Svg:
       if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
-      return RenderSvg(view, width, height, bytes);
+      return RenderSvg(store, view, width, height, bytes);
     case ChartFormat::Pdf:
-      return RenderPdf(view, width, height, bytes);
+      return RenderPdf(store, view, width, height, bytes);
   }
   return false;
 }

@@ -21,12 +21,12 @@ const int DefaultChartHeight = 1200;
 // case). Returns false for any other name.
 bool ChartFormatOf(const std::string& fileName, ChartFormat* format);
 
-// Draws the chart of pairStore with view into *bytes. width and height are
+// Draws the chart of store with view into *bytes. width and height are
 // pixels for PNG and SVG and points (1/72 inch) of the page for PDF; 0 and 0
 // give the defaults. Images use the whole picture as DrawChart's outer
 // rectangle; a PDF page keeps the printout's 10 % margins. Returns false
 // (bytes unspecified) when the picture cannot be made.
-bool RenderChart(const ChartView& view, ChartFormat format, int width, int height,
-                 std::string* bytes);
+bool RenderChart(const PairStore& store, const ChartView& view, ChartFormat format, int width,
+                 int height, std::string* bytes);
 
 #endif  // PELMARK_BATCH_CHARTIMAGE_H_

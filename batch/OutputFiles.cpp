@@ -46,8 +46,10 @@ void RemoveHiddenFiles(const std::vector<StagedFile>& staged, size_t from) {
   for (size_t i = from; i < staged.size(); i++) unlink(staged[i].hidden.c_str());
 }
 
-bool WriteStandardOutput(const std::string& bytes) {
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+bool WriteStandardOutput(const ByteProducer& produce) {
+  bool ok = produce([](const char* data, size_t size) {
+    return std::fwrite(data, 1, size, stdout) == size;
+  });
   return std::fflush(stdout) == 0 && ok;
 }
 
@@ -116,7 +118,7 @@ bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* fail
     }
     std::string target = ResolvedOutputPath(output.path);
     bool couldNotOpen = false;
-    std::string hidden = WriteHiddenFileBeside(target, output.bytes, &couldNotOpen);
+    std::string hidden = WriteHiddenFileBeside(target, output.produce, &couldNotOpen);
     if (hidden.empty()) return fail(output.path, couldNotOpen);
     staged.push_back({hidden, target});
   }
@@ -125,8 +127,8 @@ bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* fail
   for (const PendingOutput* output : inPlace) {
     bool couldNotOpen = false;
     bool ok = IsStandardOutput(output->path)
-                  ? WriteStandardOutput(output->bytes)
-                  : WriteFileAtomically(output->path.c_str(), output->bytes, &couldNotOpen);
+                  ? WriteStandardOutput(output->produce)
+                  : WriteFileAtomically(output->path.c_str(), output->produce, &couldNotOpen);
     if (!ok) return fail(output->path, couldNotOpen);
     failure->somethingWritten = true;
   }

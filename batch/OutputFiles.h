@@ -1,8 +1,8 @@
 // OutputFiles: the batch tool writes its outputs all or nothing.
 //
-// Every output is made in memory first. Before the (long) analysis the
-// tool checks that each output can be created; after it, WriteOutputs
-// writes each file's bytes (through WriteHiddenFileBeside) into a hidden
+// Before the (long) analysis the tool checks that each output can be
+// created; after it, WriteOutputs writes each file's bytes, as its producer
+// makes them (through WriteHiddenFileBeside), into a hidden
 // file next to it, and only when every one of them was written in full
 // moves them over their names. So a failure (a full disk, say) leaves no
 // new file behind and every file that existed before with its old content.
@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
-// One output of a run: a file name, or StandardOutputName ("-"), and the
-// bytes that go there.
+#include "analysis/PairList.h"
+
+// One output of a run: a file name, or StandardOutputName ("-"), and what
+// makes the bytes that go there.
 struct PendingOutput {
   std::string path;
-  std::string bytes;
+  ByteProducer produce;
 };
 
 // Why the file at path cannot be written by this run, or "" when it can:

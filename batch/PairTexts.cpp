@@ -5,9 +5,9 @@
 
 #include "analysis/PairList.h"
 
-std::string PairSummaryText(const std::vector<const PairSummary*>& pairs) {
+std::string PairSummaryText(const std::vector<PairSummary>& pairs) {
   std::string text = PairSummaryHeader();
-  for (const PairSummary* pair : pairs) text += PairSummaryLine(MakePairRow(*pair).text);
+  for (const PairSummary& pair : pairs) text += PairSummaryLine(MakePairRow(pair).text);
   return text;
 }
 
@@ -23,31 +23,32 @@ std::string FormatSixDecimals(double value) {
   return std::string(text, result.ptr);
 }
 
-std::string PairTableText(const std::vector<const PairSummary*>& pairs) {
+void AppendPairTableLine(const PairSummary& pair, std::string* text) {
+  const char* relationship = pair.relationship >= 0 && pair.relationship < RelationshipClassCount
+                                 ? RelationshipNames[pair.relationship]
+                                 : "";
+  *text += pair.person1->familyId.Text();
+  *text += '\t';
+  *text += pair.person1->personId.Text();
+  *text += '\t';
+  *text += pair.person2->familyId.Text();
+  *text += '\t';
+  *text += pair.person2->personId.Text();
+  *text += '\t';
+  *text += std::to_string(pair.markers);
+  *text += '\t';
+  *text += FormatSixDecimals(pair.ibsMean);
+  *text += '\t';
+  *text += FormatSixDecimals(pair.ibsStdDev);
+  *text += '\t';
+  *text += relationship;
+  *text += '\t';
+  *text += FormatSixDecimals(pair.outlierScore);
+  *text += '\n';
+}
+
+std::string PairTableText(const std::vector<PairSummary>& pairs) {
   std::string text = PairTableHeader();
-  for (const PairSummary* pair : pairs) {
-    const char* relationship =
-        pair->relationship >= 0 && pair->relationship < RelationshipClassCount
-            ? RelationshipNames[pair->relationship]
-            : "";
-    text += pair->person1->familyId.Text();
-    text += '\t';
-    text += pair->person1->personId.Text();
-    text += '\t';
-    text += pair->person2->familyId.Text();
-    text += '\t';
-    text += pair->person2->personId.Text();
-    text += '\t';
-    text += std::to_string(pair->markers);
-    text += '\t';
-    text += FormatSixDecimals(pair->ibsMean);
-    text += '\t';
-    text += FormatSixDecimals(pair->ibsStdDev);
-    text += '\t';
-    text += relationship;
-    text += '\t';
-    text += FormatSixDecimals(pair->outlierScore);
-    text += '\n';
-  }
+  for (const PairSummary& pair : pairs) AppendPairTableLine(pair, &text);
   return text;
 }

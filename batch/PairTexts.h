@@ -13,14 +13,16 @@
 #include "analysis/PairStore.h"
 
 // The pair summary text of pairs, in the order given.
-std::string PairSummaryText(const std::vector<const PairSummary*>& pairs);
+std::string PairSummaryText(const std::vector<PairSummary>& pairs);
 
 // The table's header line (with its line feed).
 std::string PairTableHeader();
-// The tab-separated table of pairs, header first, in the order given:
-// FID1, IID1, FID2, IID2, MARKERS, IBS_MEAN, IBS_SD, RELATIONSHIP (the
-// class's display name), SCORE.
-std::string PairTableText(const std::vector<const PairSummary*>& pairs);
+// Appends the table line of pair to *text: FID1, IID1, FID2, IID2,
+// MARKERS, IBS_MEAN, IBS_SD, RELATIONSHIP (the class's display name),
+// SCORE, tab-separated.
+void AppendPairTableLine(const PairSummary& pair, std::string* text);
+// The tab-separated table of pairs, header first, in the order given.
+std::string PairTableText(const std::vector<PairSummary>& pairs);
 
 // value with exactly six decimals and '.' as the separator, whatever the
 // locale.

@@ -239,17 +239,21 @@ void TMainScreen::LoadButtonClick() {
     WaitCursor hourglass;
     view.selectedFamily = "";
     bool allPairs = loadOptionsForm->AllPairsChosen();
-    AnalysePedigreeFile(path.constData(), skipFirst, markers, allPairs);
-    ScorePairs(useMahalanobis, view.minGenotypes);
-    ComputeAxisRanges();
+    AnalysisOptions options;
+    options.skipFirst = skipFirst;
+    options.markers = markers;
+    options.allPairs = allPairs;
+    AnalysePedigreeFile(path.constData(), options, store);
+    ScorePairs(store, useMahalanobis, view.minGenotypes);
+    ComputeAxisRanges(store);
     PaintBox->update();
   }
-  optionsDialog->RefreshFamilyList(pairStore.currentPedigree);
+  optionsDialog->RefreshFamilyList(store.pedigree.get());
 }
 
 void TMainScreen::GenotypesBoxChange() {
   view.minGenotypes = LenientInteger(GenotypesBox->currentText());
-  ScorePairs(useMahalanobis, view.minGenotypes);
+  ScorePairs(store, useMahalanobis, view.minGenotypes);
   PaintBox->update();
 }
 
@@ -273,7 +277,7 @@ void TMainScreen::OptionsButtonClick() {
   bool mahalanobis = optionsDialog->MahalanobisChosen();
   if (mahalanobis != useMahalanobis) {
     useMahalanobis = mahalanobis;
-    ScorePairs(useMahalanobis, view.minGenotypes);
+    ScorePairs(store, useMahalanobis, view.minGenotypes);
     PaintBox->update();
   }
 }
@@ -300,7 +304,7 @@ void TMainScreen::PrintButtonClick() {
   int top = static_cast<int>(0.1 * height);
   int bottom = static_cast<int>(0.9 * height);
   PainterCanvas canvas(&painter, palette());
-  DrawChart(canvas, view, left, bottom, right, top, false, nullptr);
+  DrawChart(canvas, store, view, left, bottom, right, top, false, nullptr);
   painter.end();
 }
 
@@ -346,7 +350,7 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
 void TMainScreen::PaintBoxPaint() {
   QPainter painter(PaintBox);
   PainterCanvas canvas(&painter, PaintBox->palette());
-  DrawChart(canvas, view, 0, PaintBox->height(), PaintBox->width(), 0, true, &mapping);
+  DrawChart(canvas, store, view, 0, PaintBox->height(), PaintBox->width(), 0, true, &mapping);
 }
 
 void TMainScreen::PaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
@@ -400,8 +404,7 @@ void TMainScreen::ChangeTitle() {
 void TMainScreen::ShowSelection(int x, int y) {
   auto* details = new TDetailForm(this);
   details->SetClassPictures(view.classColors);
-  std::vector<const PairSummary*> pairs =
-      SelectPairs(view, mapping, dragStartX, dragStartY, x, y);
-  for (const PairSummary* pair : pairs) details->AddRow(pair->relationship, MakePairRow(*pair));
+  std::vector<PairSummary> pairs = SelectPairs(store, view, mapping, dragStartX, dragStartY, x, y);
+  for (const PairSummary& pair : pairs) details->AddRow(pair.relationship, MakePairRow(pair));
   details->show();
 }

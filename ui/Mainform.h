@@ -5,8 +5,8 @@
 //
 // The window owns the user's choices that decide what the chart shows (a
 // ChartView), the pixel mapping of the last drawing on screen (a
-// ChartMapping), the score method and the rubber-band state. The pairs
-// themselves live in the program's pair store. Every modal dialog runs
+// ChartMapping), the score method, the rubber-band state and the pairs of
+// the current load (a PairStore). Every modal dialog runs
 // through DialogSeam. Details windows made by chart selections are owned
 // by this window.
 #ifndef PELMARK_UI_MAINFORM_H_
@@ -47,6 +47,8 @@ class TMainScreen : public QWidget {
   const ChartView& View() const { return view; }
   // The pixel-to-data mapping recorded by the last drawing on screen.
   const ChartMapping& Mapping() const { return mapping; }
+  // The pairs of the current load, scored and ordered.
+  const PairStore& Store() const { return store; }
   // The score method: false Classic, true Mahalanobis.
   bool UseMahalanobis() const { return useMahalanobis; }
   // The rubber-band state: press point and the corner last drawn.
@@ -123,6 +125,7 @@ class TMainScreen : public QWidget {
   TAboutBox* aboutBox = nullptr;                // not owned
   TOptionsDialog* optionsDialog = nullptr;      // not owned
 
+  PairStore store;
   ChartView view;
   ChartMapping mapping;
   bool useMahalanobis = false;

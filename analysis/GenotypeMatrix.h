@@ -1,0 +1,67 @@
+// GenotypeMatrix: the loaded genotypes of every person, laid out for the
+// pair step. Built once per load; holds only the loaded markers.
+//
+// Each marker's alleles are recoded to small dense codes. A marker with at
+// most two alleles goes into two bit planes per person, 64 markers a word:
+// bit A (at least one copy of the second allele) and bit B (two copies),
+// with the pattern A=0 B=1 for an untyped genotype (and for the padding
+// after the last marker). A marker with more alleles keeps its two allele
+// codes per person (0: untyped). Recoding keeps which alleles are equal,
+// so IBS counts are those of the original alleles. Movable, not copyable.
+#ifndef PELMARK_ANALYSIS_GENOTYPEMATRIX_H_
+#define PELMARK_ANALYSIS_GENOTYPEMATRIX_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "pedigree/Pedigree.h"
+
+class GenotypeMatrix {
+ public:
+  // A genotype of a biallelic marker: copies of the second allele (0, 1 or
+  // 2), or Untyped.
+  static const int Untyped = -1;
+
+  GenotypeMatrix() = default;
+  // persons rows of biallelic and multiallelic markers, every genotype
+  // untyped.
+  GenotypeMatrix(int persons, int biallelic, int multiallelic);
+  GenotypeMatrix(const GenotypeMatrix&) = delete;
+  GenotypeMatrix& operator=(const GenotypeMatrix&) = delete;
+  GenotypeMatrix(GenotypeMatrix&&) = default;
+  GenotypeMatrix& operator=(GenotypeMatrix&&) = default;
+
+  // The genotypes of every person of a prepared pedigree (in its order) at
+  // the markers whose registry indexes markerIndexes lists. A genotype is
+  // typed when both alleles are nonzero.
+  static GenotypeMatrix FromPedigree(const Pedigree& pedigree,
+                                     const std::vector<int>& markerIndexes);
+
+  // REQUIRES: 0 <= person < Persons(), 0 <= marker < BiallelicMarkers(),
+  // genotype 0, 1, 2 or Untyped.
+  void SetBiallelic(int person, int marker, int genotype);
+  // REQUIRES: marker < MultiallelicMarkers(); codes 0 (untyped) or a
+  // marker's dense allele code from 1; a genotype is typed when both are.
+  void SetMultiallelic(int person, int marker, uint32_t allele1, uint32_t allele2);
+
+  int Persons() const { return persons; }
+  int BiallelicMarkers() const { return biallelic; }
+  int MultiallelicMarkers() const { return multiallelic; }
+  // 64-marker words in each bit plane of a person.
+  int Words() const { return words; }
+
+  // The person's A plane (Words() words) followed by its B plane.
+  const uint64_t* Planes(int person) const { return &planes[size_t(person) * 2 * words]; }
+  // The person's two allele codes per multiallelic marker, marker by marker.
+  const uint32_t* Codes(int person) const { return &codes[size_t(person) * 2 * multiallelic]; }
+
+ private:
+  int persons = 0;
+  int biallelic = 0;
+  int multiallelic = 0;
+  int words = 0;
+  std::vector<uint64_t> planes;
+  std::vector<uint32_t> codes;
+};
+
+#endif  // PELMARK_ANALYSIS_GENOTYPEMATRIX_H_

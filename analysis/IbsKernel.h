@@ -1,0 +1,34 @@
+// The counting kernel of the pair step: for two persons of a GenotypeMatrix,
+// the markers typed in both split by IBS count (0, 1 or 2).
+//
+// The rule is IbsCount's for every marker: on the bit planes it is worked
+// out 64 markers at a time with AND, XOR and popcount; multiallelic markers
+// take the plain rule on their allele codes. The fastest instructions the
+// processor has are chosen at run time; CountIbsPlain is the marker-by-
+// marker reference the tests hold the kernel to.
+#ifndef PELMARK_ANALYSIS_IBSKERNEL_H_
+#define PELMARK_ANALYSIS_IBSKERNEL_H_
+
+#include <cstdint>
+
+#include "analysis/GenotypeMatrix.h"
+
+struct IbsCounts {
+  uint32_t ibs0 = 0;
+  uint32_t ibs1 = 0;
+  uint32_t ibs2 = 0;
+
+  uint32_t Markers() const { return ibs0 + ibs1 + ibs2; }
+};
+
+// IBS count (0, 1 or 2) of two typed genotypes given by their alleles.
+int IbsCountOfAlleles(uint32_t a1, uint32_t a2, uint32_t b1, uint32_t b2);
+
+// The counts of persons p1 and p2 over every marker of the matrix.
+IbsCounts CountIbs(const GenotypeMatrix& matrix, int p1, int p2);
+
+// The same counts, marker by marker from the genotypes the matrix decodes
+// to; slow, for tests.
+IbsCounts CountIbsPlain(const GenotypeMatrix& matrix, int p1, int p2);
+
+#endif  // PELMARK_ANALYSIS_IBSKERNEL_H_

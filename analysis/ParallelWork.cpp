@@ -1,0 +1,28 @@
+#include "analysis/ParallelWork.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+int ThreadCount(int requested) {
+  if (requested > 0) return requested;
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+void RunTasks(int threads, int64_t count, const std::function<void(int64_t)>& task,
+              const std::function<void()>& afterTask) {
+  std::atomic<int64_t> next{0};
+  auto work = [&](bool caller) {
+    for (int64_t i = next++; i < count; i = next++) {
+      task(i);
+      if (caller && afterTask) afterTask();
+    }
+  };
+  const int64_t helpers = std::min<int64_t>(threads, count) - 1;
+  std::vector<std::thread> pool;
+  for (int64_t t = 0; t < helpers; t++) pool.emplace_back(work, false);
+  work(true);
+  for (std::thread& thread : pool) thread.join();
+}
