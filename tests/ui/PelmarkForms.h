@@ -1,19 +1,15 @@
 // PelmarkForms: the desktop program's six forms created and wired as the
-// program's start-up does, for the Qt tests, with the pair store emptied
-// before and after.
+// program's start-up does, for the Qt tests. Each set owns its pairs (the
+// main window's PairStore), so every test starts with none.
 #ifndef PELMARK_TESTS_UI_PELMARKFORMS_H_
 #define PELMARK_TESTS_UI_PELMARKFORMS_H_
 
 #include <QDir>
 #include <QString>
 
-#include "analysis/PairStore.h"
 #include "ui/ProgramForms.h"
 
-struct PelmarkForms : ProgramForms {
-  PelmarkForms() { pairStore.Reset(); }
-  ~PelmarkForms() { pairStore.Reset(); }
-};
+using PelmarkForms = ProgramForms;
 
 // A file of the Qt tests' fixtures.
 inline QString UiTestFile(const char* name) {

@@ -37,10 +37,10 @@ QList<QStringList> ListedRows(const TDetailForm* form) {
   return rows;
 }
 
-QList<QStringList> RowsOf(const std::vector<const PairSummary*>& pairs) {
+QList<QStringList> RowsOf(const std::vector<PairSummary>& pairs) {
   QList<QStringList> rows;
-  for (const PairSummary* pair : pairs) {
-    PairRow texts = MakePairRow(*pair);
+  for (const PairSummary& pair : pairs) {
+    PairRow texts = MakePairRow(pair);
     QStringList row;
     for (const std::string& text : texts.text) row << QString::fromStdString(text);
     rows << row;
@@ -153,7 +153,8 @@ class TestChartInteraction : public QObject {
     TDetailForm* details = DetailForms().first();
     QVERIFY(details->isVisible());
     QCOMPARE(details->windowTitle(), QStringLiteral("IBS Details"));
-    QList<QStringList> expected = RowsOf(ShownPairs(Main().View(), MaxSelectedPairs));
+    QList<QStringList> expected =
+        RowsOf(ShownPairs(Main().Store(), Main().View(), MaxSelectedPairs));
     QVERIFY(!expected.isEmpty());
     QCOMPARE(ListedRows(details), expected);
     QList<QStringList> listed = ListedRows(details);

@@ -13,31 +13,30 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "PelmarkForms.h"
 #include "ScriptedDialogs.h"
-#include "analysis/PairScoring.h"
+#include "analysis/PairOrder.h"
 #include "ui/FatalErrorBox.h"
 
 namespace {
 
-const double MarkScore = -777.0;
+// The scored order of the window's pairs as (score, record index), to tell
+// whether the pairs were scored again and with which method.
+using ScoredOrder = std::vector<std::pair<double, uint32_t>>;
 
-// Plants a score no scoring produces, to tell whether the pairs were scored
-// again.
-void MarkScores() {
-  for (int i = 0; i < pairStore.pairCount; i++) pairStore.pairs[i]->outlierScore = MarkScore;
+ScoredOrder OrderOf(const TMainScreen& main) {
+  ScoredOrder order;
+  for (const RankedPair& entry : main.Store().order) order.emplace_back(entry.score, entry.pair);
+  return order;
 }
 
-bool ScoresMarked() {
-  return pairStore.pairCount > 0 &&
-         std::all_of(pairStore.pairs, pairStore.pairs + pairStore.pairCount,
-                     [](const PairSummary* p) { return p->outlierScore == MarkScore; });
-}
-
-bool AnyScoreAbove(double value) {
-  return std::any_of(pairStore.pairs, pairStore.pairs + pairStore.pairCount,
-                     [value](const PairSummary* p) { return p->outlierScore > value; });
+bool AnyScoreAbove(const TMainScreen& main, double value) {
+  const std::vector<RankedPair>& order = main.Store().order;
+  return std::any_of(order.begin(), order.end(),
+                     [value](const RankedPair& entry) { return entry.score > value; });
 }
 
 }  // namespace
@@ -104,19 +103,21 @@ class TestMainForm : public QObject {
     QCOMPARE(forms->loadOptionsForm.DataColumnCount(), 20);
 
     // Three families of four: six pairs within each.
-    QVERIFY(pairStore.currentPedigree != nullptr);
-    QCOMPARE(pairStore.pairCount, 18);
-    QVERIFY(AnyScoreAbove(0));
-    for (int i = 1; i < pairStore.pairCount; i++) {
-      QVERIFY(ComparePairsByScore(&pairStore.pairs[i - 1], &pairStore.pairs[i]) <= 0);
+    const PairStore& store = forms->mainScreen.Store();
+    QVERIFY(store.pedigree != nullptr);
+    QCOMPARE(store.Count(), 18);
+    QCOMPARE(int(store.order.size()), 18);
+    QVERIFY(AnyScoreAbove(forms->mainScreen, 0));
+    for (int i = 1; i < store.Count(); i++) {
+      QVERIFY(RanksBefore(store, store.order[i - 1], store.order[i]));
     }
     double meanMin = 2, meanMax = 0;
-    for (int i = 0; i < pairStore.pairCount; i++) {
-      meanMin = std::min(meanMin, pairStore.pairs[i]->ibsMean);
-      meanMax = std::max(meanMax, pairStore.pairs[i]->ibsMean);
+    for (int i = 0; i < store.Count(); i++) {
+      meanMin = std::min(meanMin, store.MeanOf(i));
+      meanMax = std::max(meanMax, store.MeanOf(i));
     }
-    QCOMPARE(pairStore.meanMin, meanMin);
-    QCOMPARE(pairStore.meanMax, meanMax);
+    QCOMPARE(store.meanMin, meanMin);
+    QCOMPARE(store.meanMax, meanMax);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!forms->waitForm.isVisible());
 
@@ -131,7 +132,7 @@ class TestMainForm : public QObject {
   void loadResetsFamilyAndOpensWithinPairs() {
     ScriptedDialogs dialogs;
     Load(dialogs, UiTestFile("three_families.ped"), true);
-    QCOMPARE(pairStore.pairCount, 66);  // all pairs of twelve persons
+    QCOMPARE(forms->mainScreen.Store().Count(), 66);  // all pairs of twelve persons
 
     // Choose family 2 in the Options dialog.
     dialogs.formScripts << [](QDialog* dialog) {
@@ -151,7 +152,7 @@ class TestMainForm : public QObject {
     };
     forms->mainScreen.LoadButtonClick();
     QVERIFY(withinChosen);
-    QCOMPARE(pairStore.pairCount, 18);
+    QCOMPARE(forms->mainScreen.Store().Count(), 18);
     QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
     QVERIFY(!forms->optionsDialog.FamilyChosen());
     QVERIFY(!forms->optionsDialog.findChild<QComboBox*>(QStringLiteral("ComboBox"))->isEnabled());
@@ -181,9 +182,10 @@ class TestMainForm : public QObject {
       ClickOk(dialog);
     };
     forms->mainScreen.OptionsButtonClick();
-    MarkScores();
-    Pedigree* pedigree = pairStore.currentPedigree;
-    PairSummary* first = pairStore.pairs[0];
+    const PairStore& store = forms->mainScreen.Store();
+    const Pedigree* pedigree = store.pedigree.get();
+    const PairRecord* records = store.records.data();
+    const ScoredOrder order = OrderOf(forms->mainScreen);
     dialogs.calls.clear();
 
     dialogs.openAnswers << file;
@@ -191,10 +193,10 @@ class TestMainForm : public QObject {
     forms->mainScreen.LoadButtonClick();
 
     QCOMPARE(dialogs.calls, calls);
-    QCOMPARE(pairStore.currentPedigree, pedigree);
-    QCOMPARE(pairStore.pairCount, 66);
-    QCOMPARE(pairStore.pairs[0], first);
-    QVERIFY(ScoresMarked());
+    QCOMPARE(store.pedigree.get(), pedigree);
+    QCOMPARE(store.Count(), 66);
+    QCOMPARE(store.records.data(), records);
+    QVERIFY(OrderOf(forms->mainScreen) == order);
     QCOMPARE(QString::fromUtf8(forms->mainScreen.View().selectedFamily.Text()), QStringLiteral("1"));
     QVERIFY(forms->optionsDialog.FamilyChosen());
   }
@@ -202,23 +204,23 @@ class TestMainForm : public QObject {
   void typingInGenotypesBoxRescoresOnEveryKey() {
     ScriptedDialogs dialogs;
     Load(dialogs, UiTestFile("three_families.ped"));
-    QVERIFY(!AnyScoreAbove(0));  // 10 markers at most: none above 50
+    QVERIFY(!AnyScoreAbove(forms->mainScreen, 0));  // 10 markers at most: none above 50
 
     QLineEdit* edit = GenotypesBox(*forms)->lineEdit();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_1);
     QCOMPARE(forms->mainScreen.View().minGenotypes, 1);
-    QVERIFY(AnyScoreAbove(0));
+    QVERIFY(AnyScoreAbove(forms->mainScreen, 0));
     QTest::keyClick(edit, Qt::Key_5);
     QCOMPARE(forms->mainScreen.View().minGenotypes, 15);
-    QVERIFY(!AnyScoreAbove(0));
+    QVERIFY(!AnyScoreAbove(forms->mainScreen, 0));
 
     GenotypesBox(*forms)->setEditText(QStringLiteral("2abc"));
     QCOMPARE(forms->mainScreen.View().minGenotypes, 2);
-    QVERIFY(AnyScoreAbove(0));
+    QVERIFY(AnyScoreAbove(forms->mainScreen, 0));
     GenotypesBox(*forms)->setCurrentIndex(GenotypesBox(*forms)->findText(QStringLiteral("100")));
     QCOMPARE(forms->mainScreen.View().minGenotypes, 100);
-    QVERIFY(!AnyScoreAbove(0));
+    QVERIFY(!AnyScoreAbove(forms->mainScreen, 0));
     GenotypesBox(*forms)->setEditText(QStringLiteral("abc"));
     QCOMPARE(forms->mainScreen.View().minGenotypes, 0);
   }
@@ -227,14 +229,14 @@ class TestMainForm : public QObject {
     ScriptedDialogs dialogs;
     GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
     Load(dialogs, UiTestFile("three_families.ped"));
-    MarkScores();
+    const ScoredOrder order = OrderOf(forms->mainScreen);
     auto* sibs = forms->mainScreen.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
     auto* others = forms->mainScreen.findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
     sibs->click();
     others->click();
     QVERIFY(!forms->mainScreen.View().classVisible[SibPair]);
     QVERIFY(forms->mainScreen.View().classVisible[OtherRelative]);
-    QVERIFY(ScoresMarked());
+    QVERIFY(OrderOf(forms->mainScreen) == order);
   }
 
   void optionsMethodAndFamily() {
@@ -243,20 +245,20 @@ class TestMainForm : public QObject {
     Load(dialogs, UiTestFile("three_families.ped"));
 
     // Mahalanobis and OK: scored again.
-    MarkScores();
+    const ScoredOrder classic = OrderOf(forms->mainScreen);
     dialogs.formScripts << [](QDialog* dialog) {
       dialog->findChild<QRadioButton*>(QStringLiteral("MahalanobisButton"))->click();
       ClickOk(dialog);
     };
     forms->mainScreen.OptionsButtonClick();
     QVERIFY(forms->mainScreen.UseMahalanobis());
-    QVERIFY(!ScoresMarked());
+    const ScoredOrder mahalanobis = OrderOf(forms->mainScreen);
+    QVERIFY(mahalanobis != classic);
 
-    // OK with nothing changed: not scored again, family unchanged.
-    MarkScores();
+    // OK with nothing changed: the scores stay, family unchanged.
     dialogs.formScripts << [](QDialog* dialog) { ClickOk(dialog); };
     forms->mainScreen.OptionsButtonClick();
-    QVERIFY(ScoresMarked());
+    QVERIFY(OrderOf(forms->mainScreen) == mahalanobis);
     QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
 
     // Classic and Cancel: the method stays, the dialog keeps showing Classic.
@@ -269,7 +271,7 @@ class TestMainForm : public QObject {
     forms->mainScreen.OptionsButtonClick();
     QVERIFY(forms->mainScreen.UseMahalanobis());
     QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
-    QVERIFY(ScoresMarked());
+    QVERIFY(OrderOf(forms->mainScreen) == mahalanobis);
 
     // OK next time applies what the dialog kept: family 10 and Classic.
     bool classicShown = false;
@@ -281,17 +283,16 @@ class TestMainForm : public QObject {
     QVERIFY(classicShown);
     QVERIFY(!forms->mainScreen.UseMahalanobis());
     QCOMPARE(QString::fromUtf8(forms->mainScreen.View().selectedFamily.Text()), QStringLiteral("10"));
-    QVERIFY(!ScoresMarked());
+    QVERIFY(OrderOf(forms->mainScreen) == classic);
 
-    // Unchecking "Select Family" returns to all families, without scoring.
-    MarkScores();
+    // Unchecking "Select Family" returns to all families, the scores unchanged.
     dialogs.formScripts << [](QDialog* dialog) {
       dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox"))->click();
       ClickOk(dialog);
     };
     forms->mainScreen.OptionsButtonClick();
     QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
-    QVERIFY(ScoresMarked());
+    QVERIFY(OrderOf(forms->mainScreen) == classic);
   }
 
   void aboutBoxIsShownModally() {
@@ -326,7 +327,7 @@ class TestMainForm : public QObject {
     QVERIFY(mapping.plotOriginX > w * 5 / 100);
     QVERIFY(mapping.plotOriginY < h - h * 5 / 100);
     if (loaded) {
-      QCOMPARE(mapping.meanAxisMin, std::floor(2 * pairStore.meanMin) / 2);
+      QCOMPARE(mapping.meanAxisMin, std::floor(2 * forms->mainScreen.Store().meanMin) / 2);
       QVERIFY(mapping.meanAxisSpan > 0);
       QVERIFY(mapping.sdAxisSpan > 0);
       QVERIFY(mapping.pointHalfSize >= 2);

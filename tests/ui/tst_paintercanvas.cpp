@@ -31,10 +31,11 @@ QImage BlankImage(int width, int height) {
 
 // An empty pair store whose axes run to 1, so the chart has a frame and
 // ticks to draw.
-void ResetStoreWithUnitAxes() {
-  pairStore.Reset();
-  pairStore.meanMax = 1;
-  pairStore.sdMax = 1;
+PairStore StoreWithUnitAxes() {
+  PairStore store;
+  store.meanMax = 1;
+  store.sdMax = 1;
+  return store;
 }
 
 bool IsDark(QRgb pixel) { return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
@@ -185,15 +186,14 @@ void TestPainterCanvas::fontsAreMappedWithPixelHeights() {
 }
 
 void TestPainterCanvas::chartOnImageHasFrameWhereMappingSaysAndButtonFaceAround() {
-  ResetStoreWithUnitAxes();
+  PairStore store = StoreWithUnitAxes();
   ChartView view;
   ChartMapping mapping;
   QImage image = BlankImage(481, 388);
   QPainter painter(&image);
   PainterCanvas canvas(&painter, TestPalette());
-  DrawChart(canvas, view, 0, 388, 481, 0, true, &mapping);
+  DrawChart(canvas, store, view, 0, 388, 481, 0, true, &mapping);
   painter.end();
-  pairStore.Reset();
 
   int left = static_cast<int>(mapping.plotOriginX);
   int bottom = static_cast<int>(mapping.plotOriginY);
@@ -209,7 +209,7 @@ void TestPainterCanvas::chartOnImageHasFrameWhereMappingSaysAndButtonFaceAround(
 }
 
 void TestPainterCanvas::chartOnSvgGenerator() {
-  ResetStoreWithUnitAxes();
+  PairStore store = StoreWithUnitAxes();
   ChartView view;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -218,9 +218,8 @@ void TestPainterCanvas::chartOnSvgGenerator() {
   svg.setSize(QSize(481, 388));
   QPainter painter(&svg);
   PainterCanvas canvas(&painter, TestPalette());
-  DrawChart(canvas, view, 0, 388, 481, 0, false, nullptr);
+  DrawChart(canvas, store, view, 0, 388, 481, 0, false, nullptr);
   painter.end();
-  pairStore.Reset();
 
   QByteArray text = buffer.data();
   QVERIFY(text.contains("<svg"));
