@@ -45,6 +45,8 @@ TEST(BatchErrors, EachFailureHasItsStatusAndMessageAndWritesNothing) {
       {"size without x", {"--chart", "{}/chart.png", "--size", "800", Tiny}, 2, "--size"},
       {"chart format", {"--chart", "{}/chart.gif", Tiny}, 2, ".png, .svg or .pdf"},
       {"negative top", {"--top", "-3", Tiny}, 2, "--top"},
+      {"no threads", {"--threads", "0", Tiny}, 2, "--threads"},
+      {"threads not a number", {"--threads", "x", Tiny}, 2, "--threads"},
       {"unknown option", {"--frobnicate", Tiny}, 2, "frobnicate"},
       {"no pedigree file", {}, 2, "PEDIGREE_FILE"},
       {"chart in a missing folder", {"--chart", "{}/no/chart.png", Tiny}, 1, opening},
@@ -132,7 +134,8 @@ TEST(BatchHelp, ExplainsTheToolAndItsOptionsAndShowsTheVersion) {
   for (const char* text :
        {"Usage: pelmark-batch [OPTIONS] PEDIGREE_FILE", "Linkage-format", "--skip-first",
         "--all-pairs", "--min-genotypes", "--method", "--family", "--classes", "--summary",
-        "--table", "--top", "--chart", "--size", "--title", "--quiet", "Exit status", "Examples"}) {
+        "--table", "--top", "--chart", "--size", "--title", "--quiet", "--threads", "--timings",
+        "Exit status", "Examples"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   BatchResult version = RunBatch({"--version"}, folder.path());
