@@ -61,9 +61,9 @@ TEST_F(EndToEnd, FamilyOfFourScoredAndOrdered) {
   const int markers = LoadedMarkerCount(dataColumns, 1, 1);
   ASSERT_EQ(markers, 4);
 
-  AnalysePedigreeFile(path.c_str(), 1, markers, false);
-  ScorePairs(false, 0);
-  ComputeAxisRanges();
+  Analyse(path.c_str(), 1, markers, false, store);
+  ScorePairs(store, false, 0);
+  ComputeAxisRanges(store);
 
   struct Expected {
     const char *first, *second;
@@ -78,9 +78,9 @@ TEST_F(EndToEnd, FamilyOfFourScoredAndOrdered) {
       {"1", "3", ParentOffspring, 1.0, 0.0, 1.258201},
       {"1", "2", Unrelated, 1.5, 0.577350, 1.5},
   };
-  ASSERT_EQ(pairStore.pairCount, 6);
+  ASSERT_EQ(store.Count(), 6);
   for (int i = 0; i < 6; i++) {
-    const PairSummary& pair = *pairStore.pairs[i];
+    const PairSummary pair = store.Ranked(i);
     const Expected& e = order[i];
     SCOPED_TRACE(testing::Message() << "position " << i << ": " << e.first << "-" << e.second);
     EXPECT_EQ(pair.person1->familyId.Compare("1"), 0);
@@ -92,10 +92,10 @@ TEST_F(EndToEnd, FamilyOfFourScoredAndOrdered) {
     EXPECT_NEAR(pair.ibsStdDev, e.sd, 1e-6);
     EXPECT_NEAR(pair.outlierScore, e.score, 1e-6);
   }
-  EXPECT_EQ(pairStore.meanMin, 0.5);
-  EXPECT_EQ(pairStore.meanMax, 1.5);
-  EXPECT_EQ(pairStore.sdMin, 0);
-  EXPECT_NEAR(pairStore.sdMax, 1.154701, 1e-6);
+  EXPECT_EQ(store.meanMin, 0.5);
+  EXPECT_EQ(store.meanMax, 1.5);
+  EXPECT_EQ(store.sdMin, 0);
+  EXPECT_NEAR(store.sdMax, 1.154701, 1e-6);
 }
 
 }  // namespace

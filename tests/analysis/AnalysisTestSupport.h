@@ -1,5 +1,6 @@
 // Helpers shared by the pair analysis tests: pedigree text written to a
-// temporary file, the fixture folder, and lookup of a stored pair.
+// temporary file, the fixture folder, loading into a store, and lookup of a
+// stored pair.
 #ifndef PELMARK_TESTS_ANALYSIS_ANALYSISTESTSUPPORT_H_
 #define PELMARK_TESTS_ANALYSIS_ANALYSISTESTSUPPORT_H_
 
@@ -8,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "analysis/PairAnalysis.h"
 #include "analysis/PairStore.h"
 
 // A file holding the given text, removed when the object goes away.
@@ -42,29 +45,39 @@ inline std::string AnalysisFixture(const char* name) {
   return std::string(PELMARK_TEST_DATA) + "/analysis/" + name;
 }
 
+// Analyses the file at path into store with these reading choices.
+inline void Analyse(const char* path, int skipFirst, int markers, bool allPairs, PairStore& store,
+                    int threads = 0) {
+  AnalysisOptions options;
+  options.skipFirst = skipFirst;
+  options.markers = markers;
+  options.allPairs = allPairs;
+  options.threads = threads;
+  AnalysePedigreeFile(path, options, store);
+}
+
 // The stored pair of the two persons (identifiers compared with case, in
-// either order), or nullptr.
-inline const PairSummary* FindStoredPair(const char* family1, const char* person1,
-                                         const char* family2, const char* person2) {
+// either order), with score 0, or nothing.
+inline std::optional<PairSummary> FindStoredPair(const PairStore& store, const char* family1,
+                                                 const char* person1, const char* family2,
+                                                 const char* person2) {
   auto is = [](const Person* p, const char* family, const char* person) {
     return p->familyId.Compare(family) == 0 && p->personId.Compare(person) == 0;
   };
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    const PairSummary* pair = pairStore.pairs[i];
-    if ((is(pair->person1, family1, person1) && is(pair->person2, family2, person2)) ||
-        (is(pair->person1, family2, person2) && is(pair->person2, family1, person1))) {
+  for (uint32_t i = 0; i < store.records.size(); i++) {
+    const PairSummary pair = store.Summary(i, 0);
+    if ((is(pair.person1, family1, person1) && is(pair.person2, family2, person2)) ||
+        (is(pair.person1, family2, person2) && is(pair.person2, family1, person1))) {
       return pair;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-// Leaves the program-wide pair store in its start state before and after
-// each test.
+// A store of its own for each test.
 class PairStoreTest : public testing::Test {
  protected:
-  void SetUp() override { pairStore.Reset(); }
-  void TearDown() override { pairStore.Reset(); }
+  PairStore store;
 };
 
 #endif  // PELMARK_TESTS_ANALYSIS_ANALYSISTESTSUPPORT_H_

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
@@ -21,7 +22,6 @@ namespace {
 class ChartAgreementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pairStore.Reset();
     path = "/tmp/pelmark-agreement-" + std::to_string(getpid()) + ".ped";
     GeneratorOptions options;
     options.seed = 7;
@@ -32,26 +32,39 @@ class ChartAgreementTest : public ::testing::Test {
     std::ofstream out(path);
     WritePedigree(options, out);
   }
-  void TearDown() override {
-    pairStore.Reset();
-    std::remove(path.c_str());
-  }
+  void TearDown() override { std::remove(path.c_str()); }
 
   void Load(bool allPairs, bool mahalanobis) {
-    AnalysePedigreeFile(path.c_str(), 0, 80, allPairs);
-    ScorePairs(mahalanobis, view.minGenotypes);
-    ComputeAxisRanges();
+    AnalysisOptions options;
+    options.markers = 80;
+    options.allPairs = allPairs;
+    AnalysePedigreeFile(path.c_str(), options, store);
+    ScorePairs(store, mahalanobis, view.minGenotypes);
+    ComputeAxisRanges(store);
+  }
+
+  // What tells listed pairs apart: the persons and the score.
+  using Key = std::tuple<const Person*, const Person*, double>;
+  static std::vector<Key> Keys(const std::vector<PairSummary>& pairs) {
+    std::vector<Key> keys;
+    for (const PairSummary& pair : pairs) {
+      keys.emplace_back(pair.person1, pair.person2, pair.outlierScore);
+    }
+    return keys;
   }
 
   // The pairs a drag from the top-left to the bottom-right corner of a
   // 481 x 388 paint box lists.
-  std::vector<const PairSummary*> DragOverWholeChart() {
+  std::vector<Key> DragOverWholeChart() {
     RecordingCanvas canvas;
     ChartMapping mapping;
-    DrawChart(canvas, view, 0, 388, 481, 0, true, &mapping);
-    return SelectPairs(view, mapping, 0, 0, 481, 388);
+    DrawChart(canvas, store, view, 0, 388, 481, 0, true, &mapping);
+    return Keys(SelectPairs(store, view, mapping, 0, 0, 481, 388));
   }
 
+  std::vector<Key> Shown() { return Keys(ShownPairs(store, view, MaxSelectedPairs)); }
+
+  PairStore store;
   std::string path;
   ChartView view;
 };
@@ -71,19 +84,19 @@ TEST_F(ChartAgreementTest, WholeChartSelectionEqualsTheShownList) {
     view.minGenotypes = c.minGenotypes;
     view.classVisible[OtherRelative] = c.showOthers;
     Load(c.allPairs, c.mahalanobis);
-    std::vector<const PairSummary*> listed = DragOverWholeChart();
+    std::vector<Key> listed = DragOverWholeChart();
     ASSERT_FALSE(listed.empty());
-    EXPECT_EQ(listed, ShownPairs(view, MaxSelectedPairs));
+    EXPECT_EQ(listed, Shown());
   }
 }
 
 TEST_F(ChartAgreementTest, FamilyFilterAgrees) {
   view.minGenotypes = 0;
   Load(true, false);
-  view.selectedFamily = pairStore.currentPedigree->families[3]->familyId;
-  std::vector<const PairSummary*> listed = DragOverWholeChart();
+  view.selectedFamily = store.pedigree->families[3]->familyId;
+  std::vector<Key> listed = DragOverWholeChart();
   ASSERT_FALSE(listed.empty());
-  EXPECT_EQ(listed, ShownPairs(view, MaxSelectedPairs));
+  EXPECT_EQ(listed, Shown());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class ChartDrawingTest : public ::testing::Test {
  protected:
   // Draws as the paint box of the given size does.
   void DrawScreen(int width, int height) {
-    DrawChart(canvas, view, 0, height, width, 0, true, &mapping);
+    DrawChart(canvas, pairs.store, view, 0, height, width, 0, true, &mapping);
   }
   // The squares: every rectangle after the frame.
   std::vector<Call> Squares() const {
@@ -216,10 +216,12 @@ TEST_F(ChartDrawingTest, SquaresSkipRepeatOfPreviousClassAndPixel) {
   EXPECT_EQ(squares[2].brushColor, 0xFF0000u);
 }
 
+// (A thousand markers put the shown pair at mean 0.8 exactly.)
 TEST_F(ChartDrawingTest, SquaresNeedMoreMarkersThanTheMinimum) {
   pairs.SetRanges(0, 1, 0, 1);
-  pairs.Add(0.2, 0.2, SibPair, 50);
-  pairs.Add(0.8, 0.8, SibPair, 51);
+  view.minGenotypes = 999;
+  pairs.Add(0.2, 0.4, SibPair, 999);
+  pairs.Add(0.8, 0.8, SibPair, 1000);
   DrawScreen(481, 388);
   ASSERT_EQ(Squares().size(), 1u);
   ExpectRect(Squares()[0], 371, 130, 377, 136);
@@ -231,7 +233,7 @@ TEST_F(ChartDrawingTest, SquaresNeedMoreMarkersThanTheMinimum) {
 TEST_F(ChartDrawingTest, FamilyFilterShowsPairsWithAPersonInTheFamily) {
   pairs.LoadPedigree("A 1 0 0 1\nA 2 0 0 2\nB 1 0 0 1\n");
   pairs.SetRanges(0, 1, 0, 1);
-  pairs.Add(0.2, 0.2, SibPair, 100, pairs.Find("A", "1"), pairs.Find("A", "2"));
+  pairs.Add(0.2, 0.4, SibPair, 100, pairs.Find("A", "1"), pairs.Find("A", "2"));
   pairs.Add(0.8, 0.8, Unrelated, 100, pairs.Find("A", "2"), pairs.Find("B", "1"));
 
   struct Case {
@@ -246,7 +248,7 @@ TEST_F(ChartDrawingTest, FamilyFilterShowsPairsWithAPersonInTheFamily) {
     view.selectedFamily = c.family;
     canvas.calls.clear();
     DrawScreen(481, 388);
-    EXPECT_EQ(FamilyFilterOn(view), c.filterOn);
+    EXPECT_EQ(FamilyFilterOn(pairs.store, view), c.filterOn);
     EXPECT_EQ(Squares().size(), c.squares);
   }
   view.selectedFamily = "B";
@@ -262,7 +264,7 @@ TEST_F(ChartDrawingTest, PrintedPageScalesAndRecordsNothing) {
   pairs.SetRanges(0, 1, 0, 1);
   pairs.Add(0.5, 0.5);
   FillMapping(7);
-  DrawChart(canvas, view, 480, 5724, 4320, 636, false, &mapping);
+  DrawChart(canvas, pairs.store, view, 480, 5724, 4320, 636, false, &mapping);
 
   std::vector<Call> texts = canvas.Calls(Op::TextOut);
   ASSERT_FALSE(texts.empty());
@@ -281,7 +283,7 @@ TEST_F(ChartDrawingTest, PrintedPageScalesAndRecordsNothing) {
 TEST_F(ChartDrawingTest, ScreenDrawingWithoutMappingStillDraws) {
   pairs.SetRanges(0, 1, 0, 1);
   pairs.Add(0.5, 0.5);
-  DrawChart(canvas, view, 0, 388, 481, 0, true, nullptr);
+  DrawChart(canvas, pairs.store, view, 0, 388, 481, 0, true, nullptr);
   EXPECT_EQ(Squares().size(), 1u);
 }
 

@@ -5,12 +5,14 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/PairStore.h"
 #include "analysis/Progress.h"
 #include "pedigree/PedigreeGlobals.h"
 #include "tests/analysis/AnalysisTestSupport.h"
+#include "tools/generator/PedigreeGenerator.h"
 
 namespace {
 
@@ -60,13 +62,16 @@ TEST_F(PairStep, SummarisesMarkersTypedInBothOnly) {
       "1 a 0 0 1 1/2 1/1 3/4 0/5\n"
       "1 b 0 0 2 2/1 1/2 3/4 1/2\n"
       "1 c 0 0 1 0/0 0/0 0/0 0/0\n");
-  AnalysePedigreeFile(file.Path(), 0, 4, true);
+  Analyse(file.Path(), 0, 4, true, store);
 
-  ASSERT_EQ(pairStore.pairCount, 1) << "pairs with c share no typed marker";
-  const PairSummary& pair = *pairStore.pairs[0];
+  ASSERT_EQ(store.Count(), 1) << "pairs with c share no typed marker";
+  const PairSummary pair = store.Summary(0, 0);
   EXPECT_EQ(pair.person1->personId.Compare("a"), 0);
   EXPECT_EQ(pair.person2->personId.Compare("b"), 0);
   EXPECT_EQ(pair.markers, 3);
+  EXPECT_EQ(pair.ibs0, 0);
+  EXPECT_EQ(pair.ibs1, 1);
+  EXPECT_EQ(pair.ibs2, 2);
   EXPECT_DOUBLE_EQ(pair.ibsMean, 5.0 / 3.0);
   EXPECT_NEAR(pair.ibsStdDev, std::sqrt(1.0 / 3.0), 1e-12);  // about 0.5774
   EXPECT_EQ(pair.relationship, Unrelated);
@@ -76,12 +81,12 @@ TEST_F(PairStep, SingleCommonMarkerHasZeroDeviation) {
   TempPedigreeFile file(
       "1 a 0 0 1 1/2 0/0\n"
       "1 b 0 0 2 2/1 1/1\n");
-  AnalysePedigreeFile(file.Path(), 0, 2, false);
+  Analyse(file.Path(), 0, 2, false, store);
 
-  ASSERT_EQ(pairStore.pairCount, 1);
-  EXPECT_EQ(pairStore.pairs[0]->markers, 1);
-  EXPECT_EQ(pairStore.pairs[0]->ibsMean, 2);
-  EXPECT_EQ(pairStore.pairs[0]->ibsStdDev, 0);
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.Summary(0, 0).markers, 1);
+  EXPECT_EQ(store.Summary(0, 0).ibsMean, 2);
+  EXPECT_EQ(store.Summary(0, 0).ibsStdDev, 0);
 }
 
 TEST_F(PairStep, NoCommonMarkerLeavesStoreEmpty) {
@@ -89,9 +94,10 @@ TEST_F(PairStep, NoCommonMarkerLeavesStoreEmpty) {
       "1 a 0 0 1 1/2 0/0\n"
       "1 b 0 0 2 0/0 1/1\n"
       "2 c 0 0 2 0/0 0/0\n");
-  AnalysePedigreeFile(file.Path(), 0, 2, true);
-  EXPECT_EQ(pairStore.pairCount, 0);
-  EXPECT_NE(pairStore.currentPedigree, nullptr);
+  Analyse(file.Path(), 0, 2, true, store);
+  EXPECT_EQ(store.Count(), 0);
+  EXPECT_EQ(store.order.size(), 0u);
+  EXPECT_NE(store.pedigree, nullptr);
 }
 
 // Skipped leading columns are not compared, nor columns past the markers.
@@ -99,48 +105,48 @@ TEST_F(PairStep, ComparesOnlyTheLoadedColumns) {
   TempPedigreeFile file(
       "1 a 0 0 1 7 1/1 2/2 9\n"
       "1 b 0 0 2 8 1/1 3/3 9\n");
-  AnalysePedigreeFile(file.Path(), 1, 2, true);
-  ASSERT_EQ(pairStore.pairCount, 1);
-  EXPECT_EQ(pairStore.pairs[0]->markers, 2);
-  EXPECT_EQ(pairStore.pairs[0]->ibsMean, 1);  // counts 2 and 0
+  Analyse(file.Path(), 1, 2, true, store);
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.Summary(0, 0).markers, 2);
+  EXPECT_EQ(store.Summary(0, 0).ibsMean, 1);  // counts 2 and 0
 }
 
 using PairStepDeathTest = PairStoreTest;
 
 // A file the reader rejects ends the program with the reader's message; the
 // half-built pedigree the store holds at that moment must not make the exit
-// itself fail (the store is destroyed with the other globals).
+// itself fail.
 TEST_F(PairStepDeathTest, FileErrorsEndTheProgramCleanly) {
   TempPedigreeFile duplicated(
       "1 a 0 0 1 1/2\n"
       "1 a 0 0 2 1/2\n");
-  EXPECT_EXIT(AnalysePedigreeFile(duplicated.Path(), 0, 1, false), testing::ExitedWithCode(1),
+  EXPECT_EXIT(Analyse(duplicated.Path(), 0, 1, false, store), testing::ExitedWithCode(1),
               "Family 1: Person a is duplicated");
   TempPedigreeFile oneParent(
       "1 a 0 0 1 1/2\n"
       "1 b a 0 2 1/2\n");
-  EXPECT_EXIT(AnalysePedigreeFile(oneParent.Path(), 0, 1, false), testing::ExitedWithCode(1),
+  EXPECT_EXIT(Analyse(oneParent.Path(), 0, 1, false, store), testing::ExitedWithCode(1),
               "Only one parent available for Person b in Family 1");
 }
 
 using PairModes = PairStoreTest;
 
 TEST_F(PairModes, WithinFamilyComparesMembersOfEachFamilyOnce) {
-  AnalysePedigreeFile(AnalysisFixture("families_3_1_4.ped").c_str(), 0, 2, false);
-  EXPECT_EQ(pairStore.pairCount, 3 + 0 + 6);
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    const PairSummary& pair = *pairStore.pairs[i];
+  Analyse(AnalysisFixture("families_3_1_4.ped").c_str(), 0, 2, false, store);
+  EXPECT_EQ(store.Count(), 3 + 0 + 6);
+  for (uint32_t i = 0; i < store.records.size(); i++) {
+    const PairSummary pair = store.Summary(i, 0);
     EXPECT_EQ(pair.person1->familyId.Compare(pair.person2->familyId), 0);
     EXPECT_LT(pair.person1->pedigreeIndex, pair.person2->pedigreeIndex);
   }
 }
 
 TEST_F(PairModes, AllPairsComparesEveryTwoPersonsOnce) {
-  AnalysePedigreeFile(AnalysisFixture("families_3_1_4.ped").c_str(), 0, 2, true);
-  ASSERT_EQ(pairStore.pairCount, 28);
+  Analyse(AnalysisFixture("families_3_1_4.ped").c_str(), 0, 2, true, store);
+  ASSERT_EQ(store.Count(), 28);
   int crossFamily = 0;
-  for (int i = 0; i < pairStore.pairCount; i++) {
-    const PairSummary& pair = *pairStore.pairs[i];
+  for (uint32_t i = 0; i < store.records.size(); i++) {
+    const PairSummary pair = store.Summary(i, 0);
     EXPECT_LT(pair.person1->pedigreeIndex, pair.person2->pedigreeIndex);
     if (pair.person1->familyId.Compare(pair.person2->familyId) != 0) {
       crossFamily++;
@@ -165,7 +171,7 @@ class Classification : public PairStoreTest {
  protected:
   void SetUp() override {
     PairStoreTest::SetUp();
-    AnalysePedigreeFile(AnalysisFixture("relationships.ped").c_str(), 0, 1, true);
+    Analyse(AnalysisFixture("relationships.ped").c_str(), 0, 1, true, store);
   }
 };
 
@@ -193,8 +199,9 @@ TEST_F(Classification, FollowsTheRulesInOrder) {
   for (const ClassCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.family1 << " " << c.person1 << " / " << c.family2 << " "
                                     << c.person2 << ": " << c.why);
-    const PairSummary* pair = FindStoredPair(c.family1, c.person1, c.family2, c.person2);
-    ASSERT_NE(pair, nullptr);
+    const std::optional<PairSummary> pair =
+        FindStoredPair(store, c.family1, c.person1, c.family2, c.person2);
+    ASSERT_TRUE(pair.has_value());
     EXPECT_EQ(pair->relationship, c.expected)
         << "got " << RelationshipNames[pair->relationship] << ", want "
         << RelationshipNames[c.expected];
@@ -202,7 +209,7 @@ TEST_F(Classification, FollowsTheRulesInOrder) {
 }
 
 TEST_F(Classification, AllPairsOfTheFileAreStored) {
-  EXPECT_EQ(pairStore.pairCount, 14 * 13 / 2);
+  EXPECT_EQ(store.Count(), 14 * 13 / 2);
 }
 
 TEST(RelationshipNames, DisplayNamesByCode) {
@@ -258,20 +265,20 @@ TEST_F(MarkerRegistry, SmallerSecondLoadReusesNames) {
   TempPedigreeFile file(
       "1 a 0 0 1 1/2 1/1 3/3\n"
       "1 b 0 0 2 1/2 2/2 3/3\n");
-  AnalysePedigreeFile(file.Path(), 0, 3, false);
-  ASSERT_EQ(pairStore.pairCount, 1);
-  EXPECT_EQ(pairStore.pairs[0]->markers, 3);
-  EXPECT_DOUBLE_EQ(pairStore.pairs[0]->ibsMean, 4.0 / 3.0);
+  Analyse(file.Path(), 0, 3, false, store);
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.Summary(0, 0).markers, 3);
+  EXPECT_DOUBLE_EQ(store.Summary(0, 0).ibsMean, 4.0 / 3.0);
   const int countAfterFirst = PedigreeGlobals::markerCount;
   const int third = PedigreeGlobals::FindOrAddMarker("2");
 
-  AnalysePedigreeFile(file.Path(), 0, 1, false);
+  Analyse(file.Path(), 0, 1, false, store);
   EXPECT_EQ(PedigreeGlobals::markerCount, countAfterFirst);
   EXPECT_EQ(PedigreeGlobals::FindOrAddMarker("2"), third);
-  ASSERT_EQ(pairStore.pairCount, 1);
-  EXPECT_EQ(pairStore.pairs[0]->markers, 1);
-  EXPECT_EQ(pairStore.pairs[0]->ibsMean, 2);
-  const Person& a = *pairStore.pairs[0]->person1;
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.Summary(0, 0).markers, 1);
+  EXPECT_EQ(store.Summary(0, 0).ibsMean, 2);
+  const Person& a = *store.Summary(0, 0).person1;
   EXPECT_FALSE(a.genotypes[third].IsTyped()) << "third marker not read by the second load";
 }
 
@@ -299,12 +306,45 @@ class Progress : public PairStoreTest {
   ProgressSink* previous = nullptr;
 };
 
-TEST_F(Progress, PositionRunsThroughEveryFirstPerson) {
-  AnalysePedigreeFile(AnalysisFixture("families_3_1_4.ped").c_str(), 0, 2, false);
-  const std::vector<std::string> expected = {"max 1", "pos 0", "show",  "max 8", "pos 0",
-                                             "pos 0", "pos 1", "pos 2", "pos 3", "pos 4",
-                                             "pos 5", "pos 6", "pos 7", "hide"};
-  EXPECT_EQ(sink.calls, expected);
+// The maximum is the person count; the position climbs as blocks of rows
+// are done and, on one thread, ends on the count. Only the calling thread
+// reports, so with more threads some steps may be missing.
+TEST_F(Progress, PositionClimbsThroughThePersons) {
+  GeneratorOptions options;
+  options.seed = 3;
+  options.familyCount = 16;
+  options.markerCount = 20;
+  GeneratedPedigree generated = GeneratePedigree(options);
+  TempPedigreeFile file(generated.text);
+  const int n = generated.personCount;
+  const std::vector<std::string> start = {"max 1", "pos 0", "show", "max " + std::to_string(n),
+                                          "pos 0"};
+  for (int threads : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    sink.calls.clear();
+    Analyse(file.Path(), 0, 20, true, store, threads);
+    ASSERT_GT(sink.calls.size(), start.size());
+    EXPECT_EQ(std::vector<std::string>(sink.calls.begin(), sink.calls.begin() + start.size()),
+              start);
+    EXPECT_EQ(sink.calls.back(), "hide");
+    std::vector<int> positions;
+    for (size_t i = start.size(); i + 1 < sink.calls.size(); i++) {
+      ASSERT_EQ(sink.calls[i].rfind("pos ", 0), 0u) << sink.calls[i];
+      positions.push_back(std::stoi(sink.calls[i].substr(4)));
+    }
+    for (size_t i = 1; i < positions.size(); i++) {
+      EXPECT_GE(positions[i], positions[i - 1]);
+      if (threads == 1) {
+        EXPECT_GT(positions[i], positions[i - 1]);
+      }
+    }
+    for (int position : positions) EXPECT_LE(position, n);
+    if (threads == 1) {
+      EXPECT_GT(positions.size(), 1u) << "more than one block of rows";
+      ASSERT_FALSE(positions.empty());
+      EXPECT_EQ(positions.back(), n);
+    }
+  }
 }
 
 TEST_F(Progress, InstalledSinkIsReturnedOnReplacement) {
@@ -324,21 +364,59 @@ TEST(PairBound, CountsInSixtyFourBits) {
   EXPECT_EQ(PairsAmong(100000), 4999950000);
 }
 
-using Reservation = PairStoreTest;
+using StoredPairs = PairStoreTest;
 
-TEST_F(Reservation, ReservesWhatTheModeCanProduce) {
+// The (person1, person2) identifiers of the stored pairs, in store order.
+std::vector<std::pair<std::string, std::string>> StoredIds(const PairStore& store) {
+  std::vector<std::pair<std::string, std::string>> ids;
+  for (uint32_t i = 0; i < store.records.size(); i++) {
+    const PairSummary pair = store.Summary(i, 0);
+    ids.emplace_back(pair.person1->personId.Text(), pair.person2->personId.Text());
+  }
+  return ids;
+}
+
+// Exactly the pairs typed at a common marker are stored, in loop order: b
+// is typed nowhere, a and c (and c and e) at different markers only.
+TEST_F(StoredPairs, AreThoseTypedAtACommonMarkerInLoopOrder) {
+  TempPedigreeFile file(
+      "1 a 0 0 1 1/2 0/0\n"
+      "1 b 0 0 2 0/0 0/0\n"
+      "1 c 0 0 1 0/0 1/1\n"
+      "1 d 0 0 2 2/2 1/2\n"
+      "2 e 0 0 1 1/1 0/0\n");
+  using Ids = std::vector<std::pair<std::string, std::string>>;
+  Analyse(file.Path(), 0, 2, false, store);
+  EXPECT_EQ(PairBound(*store.pedigree, false), 6);
+  EXPECT_EQ(StoredIds(store), (Ids{{"a", "d"}, {"c", "d"}}));
+
+  Analyse(file.Path(), 0, 2, true, store);
+  EXPECT_EQ(PairBound(*store.pedigree, true), 10);
+  EXPECT_EQ(StoredIds(store), (Ids{{"a", "d"}, {"a", "e"}, {"c", "d"}, {"d", "e"}}));
+  // The scored order starts as the analysis order, every score 0.
+  ASSERT_EQ(store.order.size(), 4u);
+  for (uint32_t i = 0; i < 4; i++) {
+    EXPECT_EQ(store.order[i].pair, i);
+    EXPECT_EQ(store.order[i].score, 0);
+  }
+}
+
+// What the mode can produce, and what a later load in the other mode
+// keeps: nothing of the earlier pairs.
+TEST_F(StoredPairs, EachLoadStoresWhatItsModeProduces) {
   const std::string path = AnalysisFixture("families_3_1_4.ped");
-  AnalysePedigreeFile(path.c_str(), 0, 2, false);
-  EXPECT_EQ(PairBound(*pairStore.currentPedigree, false), 9);
-  EXPECT_EQ(PairBound(*pairStore.currentPedigree, true), 28);
-  EXPECT_EQ(pairStore.pairCapacity, 9);
+  Analyse(path.c_str(), 0, 2, false, store);
+  EXPECT_EQ(PairBound(*store.pedigree, false), 9);
+  EXPECT_EQ(PairBound(*store.pedigree, true), 28);
+  EXPECT_EQ(store.Count(), 9);
 
-  AnalysePedigreeFile(path.c_str(), 0, 2, true);
-  EXPECT_EQ(pairStore.pairCapacity, 28);
+  Analyse(path.c_str(), 0, 2, true, store);
+  EXPECT_EQ(store.Count(), 28);
+  EXPECT_EQ(store.order.size(), 28u);
 
-  AnalysePedigreeFile(path.c_str(), 0, 2, false);
-  EXPECT_EQ(pairStore.pairCapacity, 28) << "capacity never shrinks";
-  EXPECT_EQ(pairStore.pairCount, 9);
+  Analyse(path.c_str(), 0, 2, false, store);
+  EXPECT_EQ(store.Count(), 9);
+  EXPECT_EQ(store.order.size(), 9u);
 }
 
 TEST(PairLimit, StaysWithinHalfTheMemoryAndA32BitCount) {
@@ -349,7 +427,10 @@ TEST(PairLimit, StaysWithinHalfTheMemoryAndA32BitCount) {
   const int64_t gib = int64_t{1} << 30;
   const int64_t limit = PairLimitForMemory(gib);
   EXPECT_GT(limit, 0);
-  EXPECT_LE(limit * static_cast<int64_t>(sizeof(PairSummary) + sizeof(PairSummary*)), gib / 2);
+  // A stored pair is its record and its entry in the scored order.
+  EXPECT_EQ(BytesPerStoredPair, 32);
+  EXPECT_LE(limit * BytesPerStoredPair, gib / 2);
+  EXPECT_GT((limit + 1) * BytesPerStoredPair, gib / 2) << "half the memory is used";
   EXPECT_LE(PairLimitForMemory(gib / 2), limit);
 
   EXPECT_GT(PairLimit(), 0);
@@ -381,7 +462,7 @@ TEST_F(PairRefusalDeathTest, WithinFamilyPairsBeyondTheLimitAreRefused) {
 // With the memory of a tiny machine, the 28 pairs of all-pairs mode do not
 // fit but the 9 within-family pairs do.
 TEST_F(PairRefusalDeathTest, AnalysisRefusesPairsBeyondMemory) {
-  const int64_t tinyMemory = 3000;
+  const int64_t tinyMemory = 1000;
   const int64_t limit = PairLimitForMemory(tinyMemory);
   ASSERT_GE(limit, 9);
   ASSERT_LT(limit, 28);
@@ -392,14 +473,14 @@ TEST_F(PairRefusalDeathTest, AnalysisRefusesPairsBeyondMemory) {
   EXPECT_EXIT(
       {
         SetAssumedPhysicalMemory(tinyMemory);
-        AnalysePedigreeFile(path.c_str(), 0, 2, true);
+        Analyse(path.c_str(), 0, 2, true, store);
       },
       testing::ExitedWithCode(1), message);
 
   SetAssumedPhysicalMemory(tinyMemory);
-  AnalysePedigreeFile(path.c_str(), 0, 2, false);
+  Analyse(path.c_str(), 0, 2, false, store);
   SetAssumedPhysicalMemory(0);
-  EXPECT_EQ(pairStore.pairCount, 9);
+  EXPECT_EQ(store.Count(), 9);
 }
 
 }  // namespace

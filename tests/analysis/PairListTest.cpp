@@ -36,10 +36,13 @@ ChartMapping HundredPixelMapping() {
   return mapping;
 }
 
+using Indexes = std::vector<uint32_t>;
+
 class SelectPairsTest : public ::testing::Test {
  protected:
-  std::vector<const PairSummary*> Select(int startX, int startY, int x, int y) {
-    return SelectPairs(view, mapping, startX, startY, x, y);
+  // The record indexes of the selected pairs, in list order.
+  Indexes Select(int startX, int startY, int x, int y) {
+    return pairs.Indexes(SelectPairs(pairs.store, view, mapping, startX, startY, x, y));
   }
 
   TestPairs pairs;
@@ -50,53 +53,53 @@ class SelectPairsTest : public ::testing::Test {
 // A drag from (95, 55) to (125, 35) is centred on (1.10, 0.55) and reaches
 // 0.15 + 0.04 in mean and 0.10 + 0.04 in SD.
 TEST_F(SelectPairsTest, DragListsPairsInsideMostOutlyingFirstInEitherDirection) {
-  PairSummary* p0 = pairs.Add(1.0, 0.5);
+  uint32_t p0 = pairs.Add(1.0, 0.5);
   pairs.Add(1.5, 0.5);
-  PairSummary* p2 = pairs.Add(1.1, 0.5);
+  uint32_t p2 = pairs.Add(1.1, 0.5);
   pairs.Add(1.1, 0.9);
-  PairSummary* p4 = pairs.Add(1.2, 0.6);
-  PairSummary* p5 = pairs.Add(1.28, 0.55);  // just inside in mean
-  pairs.Add(1.30, 0.55);                    // just outside
-  PairSummary* p7 = pairs.Add(1.1, 0.68);   // just inside in SD
-  pairs.Add(1.1, 0.70);                     // just outside
-  const std::vector<const PairSummary*> expected = {p7, p5, p4, p2, p0};
+  uint32_t p4 = pairs.Add(1.2, 0.6);
+  uint32_t p5 = pairs.Add(1.28, 0.55);  // just inside in mean
+  pairs.Add(1.30, 0.55);                // just outside
+  uint32_t p7 = pairs.Add(1.1, 0.68);   // just inside in SD
+  pairs.Add(1.1, 0.70);                 // just outside
+  const Indexes expected = {p7, p5, p4, p2, p0};
 
   EXPECT_EQ(Select(95, 55, 125, 35), expected);
   EXPECT_EQ(Select(125, 35, 95, 55), expected);
 }
 
 TEST_F(SelectPairsTest, ClickReachesTwiceTheHalfSize) {
-  PairSummary* centre = pairs.Add(1.0, 0.5);
-  PairSummary* right = pairs.Add(1.039, 0.5);
+  uint32_t centre = pairs.Add(1.0, 0.5);
+  uint32_t right = pairs.Add(1.039, 0.5);
   pairs.Add(1.041, 0.5);
-  PairSummary* below = pairs.Add(1.0, 0.461);
+  uint32_t below = pairs.Add(1.0, 0.461);
   pairs.Add(1.0, 0.459);
 
-  EXPECT_EQ(Select(100, 50, 100, 50), (std::vector<const PairSummary*>{below, right, centre}));
+  EXPECT_EQ(Select(100, 50, 100, 50), (Indexes{below, right, centre}));
   EXPECT_TRUE(Select(150, 20, 150, 20).empty());
 }
 
 // The centre of a drag from x 100 to 101 is pixel 100 (an integer half),
 // mean 1.0, and the drag adds 0.005 to the reach of 0.04.
 TEST_F(SelectPairsTest, CentreIsTheTruncatedIntegerMiddle) {
-  PairSummary* left = pairs.Add(0.957, 0.5);
+  uint32_t left = pairs.Add(0.957, 0.5);
   pairs.Add(1.048, 0.5);
-  EXPECT_EQ(Select(100, 50, 101, 50), std::vector<const PairSummary*>{left});
+  EXPECT_EQ(Select(100, 50, 101, 50), Indexes{left});
 }
 
 TEST_F(SelectPairsTest, StopsAfter256MostOutlying) {
   for (int i = 0; i < 300; i++) pairs.Add(1.0, 0.5);
-  std::vector<const PairSummary*> selected = Select(100, 50, 100, 50);
+  Indexes selected = Select(100, 50, 100, 50);
   ASSERT_EQ(selected.size(), 256u);
-  EXPECT_EQ(selected.front(), pairStore.pairs[299]);
-  EXPECT_EQ(selected.back(), pairStore.pairs[44]);
+  EXPECT_EQ(selected.front(), 299u);
+  EXPECT_EQ(selected.back(), 44u);
 }
 
 TEST_F(SelectPairsTest, OnlyPairsTheChartShowsAreListed) {
-  PairSummary* shown = pairs.Add(1.0, 0.5, SibPair, 51);
+  uint32_t shown = pairs.Add(1.0, 0.5, SibPair, 51);
   pairs.Add(1.0, 0.5, SibPair, 50);
   pairs.Add(1.0, 0.5, OtherRelative, 100);
-  EXPECT_EQ(Select(100, 50, 100, 50), std::vector<const PairSummary*>{shown});
+  EXPECT_EQ(Select(100, 50, 100, 50), Indexes{shown});
 
   view.classVisible[SibPair] = false;
   EXPECT_TRUE(Select(100, 50, 100, 50).empty());
@@ -105,10 +108,9 @@ TEST_F(SelectPairsTest, OnlyPairsTheChartShowsAreListed) {
 TEST_F(SelectPairsTest, FamilyFilterHidesPairsOutsideTheFamily) {
   pairs.LoadPedigree("A 1 0 0 1\nA 2 0 0 2\nB 1 0 0 1\n");
   pairs.Add(1.0, 0.5, SibPair, 100, pairs.Find("A", "1"), pairs.Find("A", "2"));
-  PairSummary* across = pairs.Add(1.0, 0.5, Unrelated, 100, pairs.Find("A", "2"),
-                                  pairs.Find("B", "1"));
+  uint32_t across = pairs.Add(1.0, 0.5, Unrelated, 100, pairs.Find("A", "2"), pairs.Find("B", "1"));
   view.selectedFamily = "B";
-  EXPECT_EQ(Select(100, 50, 100, 50), std::vector<const PairSummary*>{across});
+  EXPECT_EQ(Select(100, 50, 100, 50), Indexes{across});
 }
 
 TEST_F(SelectPairsTest, NothingWithoutAChartWithData) {
@@ -122,40 +124,48 @@ TEST_F(SelectPairsTest, NothingWithoutAChartWithData) {
 
 TEST_F(SelectPairsTest, ClickOnADrawnSquareFindsItsPair) {
   pairs.SetRanges(0, 1, 0, 1);
-  pairs.Add(0.2, 0.9);
-  PairSummary* pair = pairs.Add(0.5, 0.5);
+  pairs.Add(0.2, 0.6);
+  uint32_t pair = pairs.Add(0.5, 0.5);
   RecordingCanvas canvas;
-  DrawChart(canvas, view, 0, 388, 481, 0, true, &mapping);
+  DrawChart(canvas, pairs.store, view, 0, 388, 481, 0, true, &mapping);
   std::vector<RecordingCanvas::Call> rects = canvas.Calls(RecordingCanvas::Op::Rectangle);
   ASSERT_EQ(rects.size(), 3u);
   int x = (rects[2].a + rects[2].c) / 2;
   int y = (rects[2].b + rects[2].d) / 2;
-  EXPECT_EQ(Select(x, y, x, y), std::vector<const PairSummary*>{pair});
+  EXPECT_EQ(Select(x, y, x, y), Indexes{pair});
 }
 
 TEST(ShownPairs, MostOutlyingFirstUpToTheLimit) {
   TestPairs pairs;
   ChartView view;
-  PairSummary* first = pairs.Add(1.0, 0.5);
+  uint32_t first = pairs.Add(1.0, 0.5);
   pairs.Add(1.0, 0.5, OtherRelative);
-  PairSummary* last = pairs.Add(1.2, 0.5);
-  EXPECT_EQ(ShownPairs(view, -1), (std::vector<const PairSummary*>{last, first}));
-  EXPECT_EQ(ShownPairs(view, 1), std::vector<const PairSummary*>{last});
-  EXPECT_TRUE(ShownPairs(view, 0).empty());
+  uint32_t last = pairs.Add(1.2, 0.5);
+  EXPECT_EQ(pairs.Indexes(ShownPairs(pairs.store, view, -1)), (Indexes{last, first}));
+  EXPECT_EQ(pairs.Indexes(ShownPairs(pairs.store, view, 1)), Indexes{last});
+  EXPECT_TRUE(ShownPairs(pairs.store, view, 0).empty());
 }
 
 TEST(PairRow, TextsOfAPair) {
-  TestPairs pairs;
-  PairSummary* pair = pairs.Add(1.225, 0.555, SibPair, 57, pairs.MakePerson("12", "3"),
-                                pairs.MakePerson("12", "4"));
-  PairRow row = MakePairRow(*pair);
+  Person first, second;
+  first.familyId = second.familyId = "12";
+  first.personId = "3";
+  second.personId = "4";
+  PairSummary pair;
+  pair.person1 = &first;
+  pair.person2 = &second;
+  pair.relationship = SibPair;
+  pair.markers = 57;
+  pair.ibsMean = 1.225;
+  pair.ibsStdDev = 0.555;
+  PairRow row = MakePairRow(pair);
   const std::string expected[6] = {"12->3", "12->4", "57", "1.23", "0.56", "SIB-SIB"};
   for (int i = 0; i < 6; i++) EXPECT_EQ(row.text[i], expected[i]);
 
-  pair->relationship = OtherRelative;
-  pair->ibsMean = 2;
-  pair->ibsStdDev = 0;
-  row = MakePairRow(*pair);
+  pair.relationship = OtherRelative;
+  pair.ibsMean = 2;
+  pair.ibsStdDev = 0;
+  row = MakePairRow(pair);
   EXPECT_EQ(row.text[3], "2.00");
   EXPECT_EQ(row.text[4], "0.00");
   EXPECT_EQ(row.text[5], "Related");

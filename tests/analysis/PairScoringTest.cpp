@@ -1,253 +1,270 @@
+// Outlier scores of both methods worked out by hand, the scored order and
+// the chart's axis ranges. The store holds IBS counts, so every point below
+// is given with a marker count whose counts hit it exactly.
 #include "analysis/PairScoring.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "analysis/PairStore.h"
-#include "tests/analysis/AnalysisTestSupport.h"
+#include "tests/support/TestPairs.h"
 
 namespace {
 
-class Scoring : public PairStoreTest {
+class Scoring : public testing::Test {
  protected:
-  // Stores a pair at (mean, sd) of class code cls and returns its record,
-  // which keeps its address while the store sorts its pointers.
-  const PairSummary* Add(double mean, double sd, int cls = SibPair, int markers = 10) {
-    PairSummary pair;
-    pair.relationship = cls;
-    pair.markers = markers;
-    pair.ibsMean = mean;
-    pair.ibsStdDev = sd;
-    return pairStore.AddPair(pair);
-  }
-
-  // The four pairs of one class: meanM 1.2, meanS 0.6, varM 0.08/3,
-  // varS 0.02, cov 0.02.
+  // The four pairs of one class: meanM 1.25, meanS 0.6, varM 0.125/3,
+  // varS 0.02, cov 0.025.
   void AddFourPairs() {
-    a = Add(1.0, 0.5);
-    b = Add(1.2, 0.5);
-    c = Add(1.4, 0.8);
-    d = Add(1.2, 0.6);
+    a = pairs.AddExact(1.0, 0.5, SibPair, 9);
+    b = pairs.AddExact(1.25, 0.5, SibPair, 36);
+    c = pairs.AddExact(1.5, 0.8, SibPair, 176);
+    d = pairs.AddExact(1.25, 0.6, SibPair, 176);
   }
 
-  std::vector<std::pair<double, double>> Order() const {
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < pairStore.pairCount; i++) {
-      points.emplace_back(pairStore.pairs[i]->ibsMean, pairStore.pairs[i]->ibsStdDev);
+  // The score of the pair with this record index.
+  double ScoreOf(uint32_t index) const {
+    for (const RankedPair& entry : store.order) {
+      if (entry.pair == index) return entry.score;
     }
-    return points;
+    ADD_FAILURE() << "pair " << index << " is not in the order";
+    return -1;
   }
 
-  const PairSummary *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+  // The record indexes in scored order.
+  std::vector<uint32_t> Order() const {
+    std::vector<uint32_t> indexes;
+    for (const RankedPair& entry : store.order) indexes.push_back(entry.pair);
+    return indexes;
+  }
+
+  TestPairs pairs;
+  PairStore& store = pairs.store;
+  uint32_t a = 0, b = 0, c = 0, d = 0;
 };
 
-// Classic: sdM = sqrt(0.08/3) = 0.16330, sdS = sqrt(0.02) = 0.14142. One
+// Classic: sdM = sqrt(0.125/3) = 0.20412, sdS = sqrt(0.02) = 0.14142. One
 // class only, so the pooled values equal the class values and stay.
-// (1.0, 0.5): zM = 0.2/0.16330 = 1.2247, zS = 0.1/0.14142 = 0.7071.
-// (1.2, 0.5): zM = 0, zS = 0.7071.  (1.4, 0.8): zM 1.2247, zS 1.4142.
+// (1.0, 0.5): zM = 0.25/0.20412 = 1.2247, zS = 0.1/0.14142 = 0.7071.
+// (1.25, 0.5): zM = 0, zS = 0.7071.  (1.5, 0.8): zM 1.2247, zS 1.4142.
 TEST_F(Scoring, ClassicOnFourPairs) {
   AddFourPairs();
-  ScorePairs(false, 0);
-  EXPECT_NEAR(a->outlierScore, std::sqrt(1.5), 1e-9);
-  EXPECT_NEAR(b->outlierScore, std::sqrt(0.5), 1e-9);
-  EXPECT_NEAR(c->outlierScore, std::sqrt(2.0), 1e-9);
-  EXPECT_NEAR(d->outlierScore, 0, 1e-9);
-  const std::vector<std::pair<double, double>> expected = {
-      {1.2, 0.6}, {1.2, 0.5}, {1.0, 0.5}, {1.4, 0.8}};
-  EXPECT_EQ(Order(), expected);
+  ScorePairs(store, false, 0);
+  EXPECT_NEAR(ScoreOf(a), std::sqrt(1.5), 1e-9);
+  EXPECT_NEAR(ScoreOf(b), std::sqrt(0.5), 1e-9);
+  EXPECT_NEAR(ScoreOf(c), std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(ScoreOf(d), 0, 1e-9);
+  EXPECT_EQ(Order(), (std::vector<uint32_t>{d, b, a, c}));
 }
 
-// Mahalanobis: det = (0.08/3)(0.02) - 0.02^2 = 0.0004/3. For (1.0, 0.5):
-// dM = -0.2, dS = -0.1: (0.04*0.02 - 2*0.02*0.02 + 0.01*0.08/3) * 3/0.0004
-// = 2; likewise 2 for (1.2, 0.5) and (1.4, 0.8), 0 at the centre.
+// Mahalanobis: det = (0.125/3)(0.02) - 0.025^2 = 0.000625/3. For (1.0, 0.5):
+// dM = -0.25, dS = -0.1: (0.0625*0.02 - 2*0.025*0.025 + 0.01*0.125/3) * 3 /
+// 0.000625 = 2; likewise 2 for (1.25, 0.5) and (1.5, 0.8), 0 at the centre.
 TEST_F(Scoring, MahalanobisOnFourPairs) {
   AddFourPairs();
-  ScorePairs(true, 0);
-  EXPECT_NEAR(a->outlierScore, 2, 1e-9);
-  EXPECT_NEAR(b->outlierScore, 2, 1e-9);
-  EXPECT_NEAR(c->outlierScore, 2, 1e-9);
-  EXPECT_NEAR(d->outlierScore, 0, 1e-9);
-  EXPECT_EQ(pairStore.pairs[0], d);
+  ScorePairs(store, true, 0);
+  EXPECT_NEAR(ScoreOf(a), 2, 1e-9);
+  EXPECT_NEAR(ScoreOf(b), 2, 1e-9);
+  EXPECT_NEAR(ScoreOf(c), 2, 1e-9);
+  EXPECT_NEAR(ScoreOf(d), 0, 1e-9);
+  EXPECT_EQ(store.order[0].pair, d);
 }
 
 TEST_F(Scoring, SwitchingMethodsBackReproducesTheClassicOrder) {
   AddFourPairs();
-  Add(0.8, 0.9, Unrelated);
-  Add(0.7, 0.7, Unrelated);
-  Add(0.3, 0.6, Unrelated);
-  ScorePairs(false, 0);
-  const std::vector<std::pair<double, double>> classic = Order();
-  ScorePairs(true, 0);
-  ScorePairs(false, 0);
+  pairs.Add(0.8, 0.9, Unrelated);
+  pairs.Add(0.7, 0.7, Unrelated);
+  pairs.Add(0.3, 0.6, Unrelated);
+  ScorePairs(store, false, 0);
+  const std::vector<uint32_t> classic = Order();
+  ScorePairs(store, true, 0);
+  ScorePairs(store, false, 0);
   EXPECT_EQ(Order(), classic);
 }
 
-// The class means and spreads come from each class alone: a far-off pair of
-// another class does not move the scores of the four.
+// The class means and spreads come from each class alone: far-off pairs of
+// another class do not move the scores of the four.
 TEST_F(Scoring, ClassesAreScoredAgainstTheirOwnCentre) {
   AddFourPairs();
-  Add(0.2, 0.3, Unrelated);
-  Add(0.4, 0.3, Unrelated);
-  ScorePairs(true, 0);
-  EXPECT_NEAR(a->outlierScore, 2, 1e-9);
-  EXPECT_NEAR(d->outlierScore, 0, 1e-9);
+  pairs.Add(0.2, 0.4, Unrelated);
+  pairs.Add(0.4, 0.5, Unrelated);
+  ScorePairs(store, true, 0);
+  EXPECT_NEAR(ScoreOf(a), 2, 1e-9);
+  EXPECT_NEAR(ScoreOf(d), 0, 1e-9);
 }
 
-// Equal scores order by mean, then by standard deviation.
+// Equal scores order by mean, then by standard deviation, not by the order
+// the pairs were stored in. Four markers each: 1 1 2 2 and 0 0 1 1 have
+// deviation sqrt(1/3), 0 2 2 2 and 0 0 0 2 deviation 1.
 TEST_F(Scoring, TiesOrderByMeanThenDeviation) {
-  Add(1.5, 0.3, SibPair, 5);
-  Add(0.5, 0.9, Unrelated, 5);
-  Add(1.5, 0.1, ParentOffspring, 5);
-  Add(0.5, 0.2, OtherRelative, 5);
-  ScorePairs(false, 5);  // nobody has more than 5 markers: every score is 0
-  for (int i = 0; i < pairStore.pairCount; i++) EXPECT_EQ(pairStore.pairs[i]->outlierScore, 0);
-  const std::vector<std::pair<double, double>> expected = {
-      {0.5, 0.2}, {0.5, 0.9}, {1.5, 0.1}, {1.5, 0.3}};
+  const uint32_t highWide = pairs.AddExact(1.5, 1.0, SibPair, 4);
+  const uint32_t lowWide = pairs.AddExact(0.5, 1.0, Unrelated, 4);
+  const uint32_t highNarrow = pairs.AddExact(1.5, std::sqrt(1.0 / 3), ParentOffspring, 4);
+  const uint32_t lowNarrow = pairs.AddExact(0.5, std::sqrt(1.0 / 3), OtherRelative, 4);
+  ScorePairs(store, false, 4);  // nobody has more than 4 markers: every score is 0
+  for (const RankedPair& entry : store.order) EXPECT_EQ(entry.score, 0);
+  const std::vector<uint32_t> expected = {lowNarrow, lowWide, highNarrow, highWide};
   EXPECT_EQ(Order(), expected);
-  ScorePairs(true, 5);
+  ScorePairs(store, true, 4);
   EXPECT_EQ(Order(), expected);
 }
 
 // A pair with exactly minGenotypes markers is left out of its class and
-// scores 0; with one marker more it counts.
+// scores 0; with one marker more it counts. The far pair's five markers are
+// 0 0 0 0 2.
 TEST_F(Scoring, MinGenotypesMustBeExceeded) {
-  AddFourPairs();  // 10 markers each
-  const PairSummary* far = Add(0.2, 1.4, SibPair, 5);
+  AddFourPairs();  // 9 to 176 markers
+  const uint32_t far = pairs.AddExact(0.4, std::sqrt(0.8), SibPair, 5);
 
-  ScorePairs(false, 5);
-  EXPECT_EQ(far->outlierScore, 0);
-  EXPECT_NEAR(a->outlierScore, std::sqrt(1.5), 1e-9) << "the far pair stays out of the class";
+  ScorePairs(store, false, 5);
+  EXPECT_EQ(ScoreOf(far), 0);
+  EXPECT_NEAR(ScoreOf(a), std::sqrt(1.5), 1e-9) << "the far pair stays out of the class";
 
-  ScorePairs(false, 4);
-  EXPECT_GT(far->outlierScore, 0);
-  EXPECT_LT(a->outlierScore, 1.2) << "the far pair widens the class";
+  ScorePairs(store, false, 4);
+  EXPECT_GT(ScoreOf(far), 0);
+  EXPECT_LT(ScoreOf(a), 1.2) << "the far pair widens the class";
 
-  ScorePairs(true, 10);
-  for (int i = 0; i < pairStore.pairCount; i++) EXPECT_EQ(pairStore.pairs[i]->outlierScore, 0);
+  ScorePairs(store, true, 176);
+  for (const RankedPair& entry : store.order) EXPECT_EQ(entry.score, 0);
 }
 
 // One pair in its class: centre (0, 0), spread 1 (Classic) or unit
 // variances without covariance (Mahalanobis).
 TEST_F(Scoring, SinglePairClass) {
-  const PairSummary* only = Add(1.5, 0.4, HalfSibPair);
-  ScorePairs(false, 0);
-  EXPECT_DOUBLE_EQ(only->outlierScore, 1.5);
-  ScorePairs(true, 0);
-  EXPECT_DOUBLE_EQ(only->outlierScore, 1.5 * 1.5 + 0.4 * 0.4);
+  const uint32_t only = pairs.AddExact(1.5, 0.6, HalfSibPair, 76);
+  ScorePairs(store, false, 0);
+  EXPECT_DOUBLE_EQ(ScoreOf(only), 1.5);
+  ScorePairs(store, true, 0);
+  EXPECT_DOUBLE_EQ(ScoreOf(only), 1.5 * 1.5 + 0.6 * 0.6);
 }
 
 // The Classic floor is on the variance (1e-7), not on the deviation: two
 // pairs 2d apart in mean have varM = 2d^2 and score d/sqrt(2d^2) = 0.7071
-// while 2d^2 > 1e-7, but d/1 once it falls below.
-TEST_F(Scoring, ClassicVarianceThreshold) {
-  const double wide = 3.2e-4;  // varM = 2.048e-7
-  const PairSummary* p = Add(1.0 - wide, 0.5, SibPair);
-  Add(1.0 + wide, 0.5, SibPair);
-  ScorePairs(false, 0);
-  EXPECT_NEAR(p->outlierScore, std::sqrt(0.5), 1e-6);
-
-  pairStore.ClearPairs();
-  const double narrow = 1.5e-4;  // varM = 4.5e-8, deviation 2.1e-4 > 1e-7
-  p = Add(1.0 - narrow, 0.5, SibPair);
-  Add(1.0 + narrow, 0.5, SibPair);
-  ScorePairs(false, 0);
-  EXPECT_NEAR(p->outlierScore, narrow, 1e-9);
+// while 2d^2 > 1e-7, but d/1 once it falls below. The markers make the
+// means exact; the deviations only come close to 0.5, too close to count.
+TEST(ScoringThreshold, ClassicVarianceThreshold) {
+  const struct {
+    double halfDistance;
+    int markers;
+    double score, tolerance;
+  } cases[] = {
+      {3.2e-4, 3125, std::sqrt(0.5), 1e-6},  // varM = 2.048e-7
+      {1.5e-4, 20000, 1.5e-4, 1e-9},         // varM = 4.5e-8, deviation 2.1e-4 > 1e-7
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.halfDistance);
+    TestPairs pairs;
+    const uint32_t p = pairs.Add(1.0 - c.halfDistance, 0.5, SibPair, c.markers);
+    pairs.Add(1.0 + c.halfDistance, 0.5, SibPair, c.markers);
+    ASSERT_EQ(pairs.store.MeanOf(p), 1.0 - c.halfDistance);
+    ScorePairs(pairs.store, false, 0);
+    for (const RankedPair& entry : pairs.store.order) {
+      if (entry.pair == p) {
+        EXPECT_NEAR(entry.score, c.score, c.tolerance);
+      }
+    }
+  }
 }
 
 // Pairs on a line have a singular covariance: cov becomes 0 and the
-// determinant 1. (1.0, 0.2), (1.2, 0.4), (1.4, 0.6): varM = varS = cov =
-// 0.04, so (1.0, 0.2) scores 0.04*0.04 + 0.04*0.04 = 0.0032.
+// determinant 1. (0.8, 0.5), (1.0, 0.75), (1.2, 1.0): varM = 0.04,
+// varS = 0.0625, cov = 0.05, so (0.8, 0.5) scores 0.04*0.0625 +
+// 0.0625*0.04 = 0.005.
 TEST_F(Scoring, MahalanobisDegenerateClass) {
-  const PairSummary* p = Add(1.0, 0.2, ParentOffspring);
-  Add(1.2, 0.4, ParentOffspring);
-  Add(1.4, 0.6, ParentOffspring);
-  ScorePairs(true, 0);
-  EXPECT_NEAR(p->outlierScore, 0.0032, 1e-9);
+  const uint32_t p = pairs.AddExact(0.8, 0.5, ParentOffspring, 25);
+  pairs.AddExact(1.0, 0.75, ParentOffspring, 33);
+  pairs.AddExact(1.2, 1.0, ParentOffspring, 25);
+  ScorePairs(store, true, 0);
+  EXPECT_NEAR(ScoreOf(p), 0.005, 1e-9);
 }
 
 // Half the pooled spread floors a class's spread. Sib class: the four pairs,
-// sdM 0.163299, sdS 0.141421. Parent class: (1.0, 0.5) and (1.001, 0.5),
-// varM 5e-7 so sdM 7.0711e-4, varS 0 so sdS 1. Pooled over W = 6:
-// A = (4*0.163299 + 2*7.0711e-4)/6 = 0.109102,
+// sdM 0.204124, sdS 0.141421. Parent class: (1.0, 0.5) and (1.00125, 0.4998)
+// (the nearest 8000 markers come), varM 7.8125e-7 so sdM 8.8388e-4, varS
+// below 1e-7 so sdS 1. Pooled over W = 6:
+// A = (4*0.204124 + 2*8.8388e-4)/6 = 0.136377,
 // B = (4*0.141421 + 2*1)/6 = 0.427614.
-// Floors: parent sdM -> A/2 = 0.054551; sib sdS -> B/2 = 0.213807.
-// Parent pairs: 0.0005/0.054551 = 0.0091657 (0.7071 unbounded).
-// Sib (1.2, 0.5): 0.1/0.213807 = 0.467711 (0.7071 unbounded).
+// Floors: parent sdM -> A/2 = 0.068189; sib sdS -> B/2 = 0.213807.
+// Parent pairs: 0.000625/0.068189 = 0.0091657 (0.7071 unbounded).
+// Sib (1.25, 0.5): 0.1/0.213807 = 0.467711 (0.7071 unbounded).
 TEST_F(Scoring, ClassicFloorsSpreadAtHalfThePooledValue) {
   AddFourPairs();
-  const PairSummary* p1 = Add(1.0, 0.5, ParentOffspring);
-  const PairSummary* p2 = Add(1.001, 0.5, ParentOffspring);
-  ScorePairs(false, 0);
-  EXPECT_NEAR(p1->outlierScore, 0.0091657, 1e-6);
-  EXPECT_NEAR(p2->outlierScore, 0.0091657, 1e-6);
-  EXPECT_NEAR(b->outlierScore, 0.467711, 1e-6);
-  EXPECT_NEAR(a->outlierScore, std::sqrt(1.5), 1e-9) << "sdM of the sibs is above A/2";
+  const uint32_t p1 = pairs.AddExact(1.0, 0.5, ParentOffspring, 9);
+  const uint32_t p2 = pairs.Add(1.00125, 0.5, ParentOffspring, 8000);
+  ASSERT_EQ(store.MeanOf(p2), 1.00125);
+  ScorePairs(store, false, 0);
+  EXPECT_NEAR(ScoreOf(p1), 0.0091657, 1e-6);
+  EXPECT_NEAR(ScoreOf(p2), 0.0091657, 1e-6);
+  EXPECT_NEAR(ScoreOf(b), 0.467711, 1e-6);
+  EXPECT_NEAR(ScoreOf(a), std::sqrt(1.5), 1e-9) << "sdM of the sibs is above A/2";
   // The parent pairs fit their class well and no longer outrank the sibs.
-  EXPECT_EQ(pairStore.pairs[0], d);
-  EXPECT_TRUE((pairStore.pairs[1] == p1 && pairStore.pairs[2] == p2) ||
-              (pairStore.pairs[1] == p2 && pairStore.pairs[2] == p1));
-  EXPECT_EQ(pairStore.pairs[3], b);
+  const std::vector<uint32_t> order = Order();
+  EXPECT_EQ(order[0], d);
+  EXPECT_TRUE((order[1] == p1 && order[2] == p2) || (order[1] == p2 && order[2] == p1));
+  EXPECT_EQ(order[3], b);
 }
 
 TEST_F(Scoring, EmptyStoreScoresWithoutHarm) {
-  ScorePairs(false, 0);
-  ScorePairs(true, 0);
-  EXPECT_EQ(pairStore.pairCount, 0);
+  ScorePairs(store, false, 0);
+  ScorePairs(store, true, 0);
+  EXPECT_EQ(store.Count(), 0);
+  EXPECT_TRUE(store.order.empty());
 }
 
-TEST(ComparePairsByScore, ScoreThenMeanThenDeviation) {
-  struct {
-    PairSummary left, right;
-    int sign;
-  } cases[] = {
-      {{nullptr, nullptr, 0, 1, 1.0, 0.5, 2.0}, {nullptr, nullptr, 0, 1, 0.5, 0.9, 1.0}, 1},
-      {{nullptr, nullptr, 0, 1, 1.0, 0.5, 1.0}, {nullptr, nullptr, 0, 1, 1.5, 0.1, 1.0}, -1},
-      {{nullptr, nullptr, 0, 1, 1.0, 0.6, 1.0}, {nullptr, nullptr, 0, 1, 1.0, 0.5, 1.0}, 1},
-      {{nullptr, nullptr, 3, 7, 1.0, 0.5, 1.0}, {nullptr, nullptr, 0, 1, 1.0, 0.5, 1.0}, 0},
-  };
-  for (const auto& c : cases) {
-    const PairSummary* left = &c.left;
-    const PairSummary* right = &c.right;
-    EXPECT_EQ(ComparePairsByScore(&left, &right), c.sign);
-    EXPECT_EQ(ComparePairsByScore(&right, &left), -c.sign);
+// Scoring replaces the scores and order of an earlier scoring, whatever
+// order the entries were left in.
+TEST_F(Scoring, RescoringStartsFromTheRecords) {
+  AddFourPairs();
+  ScorePairs(store, false, 0);
+  const std::vector<RankedPair> first = store.order;
+  store.order = {first[3], first[1], first[0], first[2]};
+  store.order[0].score = 99;
+  ScorePairs(store, false, 0);
+  ASSERT_EQ(store.order.size(), first.size());
+  for (size_t i = 0; i < first.size(); i++) {
+    EXPECT_EQ(store.order[i].pair, first[i].pair);
+    EXPECT_EQ(store.order[i].score, first[i].score);
   }
 }
 
 using AxisRanges = Scoring;
 
 TEST_F(AxisRanges, EmptyStoreGivesUnitRanges) {
-  pairStore.meanMin = pairStore.sdMin = 7;
-  ComputeAxisRanges();
-  EXPECT_EQ(pairStore.meanMin, 0);
-  EXPECT_EQ(pairStore.meanMax, 1);
-  EXPECT_EQ(pairStore.sdMin, 0);
-  EXPECT_EQ(pairStore.sdMax, 1);
+  store.meanMin = store.sdMin = 7;
+  ComputeAxisRanges(store);
+  EXPECT_EQ(store.meanMin, 0);
+  EXPECT_EQ(store.meanMax, 1);
+  EXPECT_EQ(store.sdMin, 0);
+  EXPECT_EQ(store.sdMax, 1);
 }
 
 TEST_F(AxisRanges, OnePairGivesPointRanges) {
-  Add(1.5, 0.4);
-  ComputeAxisRanges();
-  EXPECT_EQ(pairStore.meanMin, 1.5);
-  EXPECT_EQ(pairStore.meanMax, 1.5);
-  EXPECT_EQ(pairStore.sdMin, 0.4);
-  EXPECT_EQ(pairStore.sdMax, 0.4);
+  pairs.AddExact(1.5, 0.6, SibPair, 76);
+  ComputeAxisRanges(store);
+  EXPECT_EQ(store.meanMin, 1.5);
+  EXPECT_EQ(store.meanMax, 1.5);
+  EXPECT_EQ(store.sdMin, store.StdDevOf(0));
+  EXPECT_EQ(store.sdMax, store.StdDevOf(0));
+  EXPECT_DOUBLE_EQ(store.sdMin, 0.6);
 }
 
+// The unrelated pair's ten markers are 0 x 8, 1, 2; the other relatives'
+// 1, 2 x 9. Both have too few markers to be scored.
 TEST_F(AxisRanges, CoverEveryPairWhateverItsMarkers) {
-  Add(1.1, 0.5, SibPair, 100);
-  Add(0.3, 0.9, Unrelated, 1);
-  Add(1.9, 0.2, OtherRelative, 1);
-  Add(1.0, 0.0, ParentOffspring, 100);
-  Add(1.2, 0.6, HalfSibPair, 100);
-  ScorePairs(false, 50);
-  ComputeAxisRanges();
-  EXPECT_EQ(pairStore.meanMin, 0.3);
-  EXPECT_EQ(pairStore.meanMax, 1.9);
-  EXPECT_EQ(pairStore.sdMin, 0.0);
-  EXPECT_EQ(pairStore.sdMax, 0.9);
+  pairs.Add(1.1, 0.5, SibPair, 100);
+  const uint32_t few = pairs.AddExact(0.3, std::sqrt(41.0 / 90), Unrelated, 10);
+  pairs.AddExact(1.9, std::sqrt(0.1), OtherRelative, 10);
+  pairs.AddExact(1.0, 0.0, ParentOffspring, 100);
+  pairs.Add(1.2, 0.6, HalfSibPair, 100);
+  ScorePairs(store, false, 50);
+  ComputeAxisRanges(store);
+  EXPECT_EQ(store.meanMin, 0.3);
+  EXPECT_EQ(store.meanMax, 1.9);
+  EXPECT_EQ(store.sdMin, 0.0);
+  EXPECT_EQ(store.sdMax, store.StdDevOf(few));
+  EXPECT_DOUBLE_EQ(store.sdMax, std::sqrt(41.0 / 90));
 }
 
 }  // namespace

@@ -1,70 +1,140 @@
+// The pair store: records and the scored order, what a summary derives from
+// a record, and the IBS mean and deviation worked out from the counts.
 #include "analysis/PairStore.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "lib/MathVector.h"
 #include "tests/analysis/AnalysisTestSupport.h"
 
 namespace {
 
 using Store = PairStoreTest;
 
-PairSummary PairAt(double mean) {
-  PairSummary pair;
-  pair.markers = 1;
-  pair.ibsMean = mean;
-  return pair;
+PairRecord Record(uint32_t person1, uint32_t person2, uint32_t markers, uint32_t ibs1,
+                  uint32_t ibs2, int relationship = SibPair) {
+  PairRecord record;
+  record.person1 = person1;
+  record.person2 = person2;
+  record.markers = markers;
+  record.ibs1 = ibs1;
+  record.ibs2 = ibs2;
+  record.relationship = static_cast<uint32_t>(relationship);
+  return record;
 }
 
-TEST_F(Store, ReserveKeepsPairsAndNullsTheRest) {
-  pairStore.ReservePairs(2);
-  const PairSummary* first = pairStore.AddPair(PairAt(0.5));
-  const PairSummary* second = pairStore.AddPair(PairAt(1.5));
-  ASSERT_EQ(pairStore.pairCapacity, 2);
-
-  pairStore.ReservePairs(5);
-  EXPECT_EQ(pairStore.pairCapacity, 5);
-  EXPECT_EQ(pairStore.pairCount, 2);
-  EXPECT_EQ(pairStore.pairs[0], first);
-  EXPECT_EQ(pairStore.pairs[1], second);
-  for (int i = 2; i < 5; i++) EXPECT_EQ(pairStore.pairs[i], nullptr);
-
-  PairSummary** array = pairStore.pairs;
-  pairStore.ReservePairs(3);
-  EXPECT_EQ(pairStore.pairCapacity, 5) << "never shrinks";
-  EXPECT_EQ(pairStore.pairs, array);
+TEST_F(Store, AddPairAppendsTheRecordAndItsEntryWithScoreZero) {
+  for (uint32_t i = 0; i < 1000; i++) store.AddPair(Record(0, 1, i + 1, i, 0));
+  ASSERT_EQ(store.Count(), 1000);
+  ASSERT_EQ(store.order.size(), 1000u);
+  for (uint32_t i = 0; i < 1000; i++) {
+    EXPECT_EQ(store.records[i].markers, i + 1);
+    EXPECT_EQ(store.order[i].pair, i);
+    EXPECT_EQ(store.order[i].score, 0);
+  }
 }
 
-TEST_F(Store, AddPairCopiesTheRecordAndGrowsWhenFull) {
-  for (int i = 0; i < 1000; i++) pairStore.AddPair(PairAt(i));
-  ASSERT_EQ(pairStore.pairCount, 1000);
-  EXPECT_GE(pairStore.pairCapacity, 1000);
-  for (int i = 0; i < 1000; i++) EXPECT_EQ(pairStore.pairs[i]->ibsMean, i);
-}
-
-TEST_F(Store, ClearKeepsArrayAndCapacity) {
-  pairStore.ReservePairs(10);
-  for (int i = 0; i < 4; i++) pairStore.AddPair(PairAt(i));
-  PairSummary** array = pairStore.pairs;
-  pairStore.ClearPairs();
-  EXPECT_EQ(pairStore.pairCount, 0);
-  EXPECT_EQ(pairStore.pairCapacity, 10);
-  EXPECT_EQ(pairStore.pairs, array);
-
-  // Records made after a clear are fresh copies.
-  pairStore.AddPair(PairAt(7));
-  EXPECT_EQ(pairStore.pairs[0]->ibsMean, 7);
+// After scores and a reordering, ResetOrder gives back the analysis order
+// with every score 0; it also covers records added to the vector directly.
+TEST_F(Store, ResetOrderRestoresTheAnalysisOrder) {
+  for (uint32_t i = 0; i < 4; i++) store.AddPair(Record(0, 1, 10, i, 0));
+  store.order = {{2.5, 3}, {1.0, 0}, {0.5, 2}, {7.0, 1}};
+  store.records.push_back(Record(0, 1, 10, 9, 0));
+  store.ResetOrder();
+  ASSERT_EQ(store.order.size(), 5u);
+  for (uint32_t i = 0; i < 5; i++) {
+    EXPECT_EQ(store.order[i].pair, i);
+    EXPECT_EQ(store.order[i].score, 0);
+  }
 }
 
 TEST_F(Store, ResetReturnsToTheStartState) {
-  pairStore.AddPair(PairAt(1));
-  pairStore.currentPedigree = new Pedigree;
-  pairStore.meanMax = 2;
-  pairStore.Reset();
-  EXPECT_EQ(pairStore.pairs, nullptr);
-  EXPECT_EQ(pairStore.pairCount, 0);
-  EXPECT_EQ(pairStore.pairCapacity, 0);
-  EXPECT_EQ(pairStore.currentPedigree, nullptr);
-  EXPECT_EQ(pairStore.meanMax, 0);
+  store.AddPair(Record(0, 1, 3, 1, 1));
+  store.pedigree = std::make_unique<Pedigree>();
+  store.meanMin = 0.5;
+  store.meanMax = 2;
+  store.sdMin = 0.25;
+  store.sdMax = 1;
+  store.Reset();
+  EXPECT_EQ(store.Count(), 0);
+  EXPECT_TRUE(store.records.empty());
+  EXPECT_TRUE(store.order.empty());
+  EXPECT_EQ(store.pedigree, nullptr);
+  EXPECT_EQ(store.meanMin, 0);
+  EXPECT_EQ(store.meanMax, 0);
+  EXPECT_EQ(store.sdMin, 0);
+  EXPECT_EQ(store.sdMax, 0);
+}
+
+// A summary names the persons of the store's pedigree by the record's
+// indexes and derives IBS 0, the mean and the deviation from the counts;
+// Ranked takes the pair and score of a position of the scored order.
+TEST_F(Store, SummariesComeFromTheRecordAndTheOrder) {
+  TempPedigreeFile file("1 a 0 0 1\n1 b 0 0 2\n1 c 0 0 1\n");
+  store.pedigree = std::make_unique<Pedigree>();
+  store.pedigree->columns.columnTypes.Push(ColumnEnd);
+  store.pedigree->LoadFile(file.Path());
+  store.AddPair(Record(0, 2, 8, 3, 4, HalfSibPair));  // counts 0 1 1 1 2 2 2 2
+  store.AddPair(Record(1, 2, 5, 0, 5, ParentOffspring));
+  store.order = {{0.0, 1}, {1.75, 0}};
+
+  const PairSummary pair = store.Ranked(1);
+  EXPECT_EQ(pair.person1, store.pedigree->persons[0]);
+  EXPECT_EQ(pair.person2, store.pedigree->persons[2]);
+  EXPECT_EQ(pair.person2->personId.Compare("c"), 0);
+  EXPECT_EQ(pair.relationship, HalfSibPair);
+  EXPECT_EQ(pair.markers, 8);
+  EXPECT_EQ(pair.ibs0, 1);
+  EXPECT_EQ(pair.ibs1, 3);
+  EXPECT_EQ(pair.ibs2, 4);
+  EXPECT_EQ(pair.ibsMean, 11.0 / 8);
+  EXPECT_DOUBLE_EQ(pair.ibsStdDev, std::sqrt((8.0 * 19 - 121) / (8 * 7)));
+  EXPECT_EQ(pair.outlierScore, 1.75);
+
+  const PairSummary first = store.Ranked(0);
+  EXPECT_EQ(first.person1, store.pedigree->persons[1]);
+  EXPECT_EQ(first.relationship, ParentOffspring);
+  EXPECT_EQ(first.ibsMean, 2);
+  EXPECT_EQ(first.ibsStdDev, 0);
+  EXPECT_EQ(first.outlierScore, 0);
+  EXPECT_EQ(store.MeanOf(0), pair.ibsMean);
+  EXPECT_EQ(store.StdDevOf(0), pair.ibsStdDev);
+}
+
+// IbsMean and IbsStdDev of counts are the sample mean and standard
+// deviation of the marker values they stand for: ibs0 zeros, ibs1 ones and
+// ibs2 twos, as the vector arithmetic of the library gives them. That
+// arithmetic rounds at every value, so past a hundred values its deviation
+// is only good to about 1e-12 (the counts' is good to the last bit).
+TEST(IbsMoments, EqualTheSampleMomentsOfTheMarkerValues) {
+  const struct {
+    uint32_t ibs0, ibs1, ibs2;
+  } cases[] = {
+      {1, 0, 0},       {0, 1, 0},    {0, 0, 1},       {1, 1, 0},         {0, 1, 1},
+      {1, 0, 1},       {0, 2, 0},    {1, 2, 0},       {1, 1, 1},         {3, 0, 5},
+      {0, 7, 1},       {2, 3, 4},    {10, 0, 0},      {0, 0, 10},        {1, 98, 1},
+      {333, 333, 334}, {5, 17, 978}, {4999, 2, 4999}, {12345, 67, 8901}, {1, 0, 99999},
+  };
+  for (const auto& c : cases) {
+    const uint32_t markers = c.ibs0 + c.ibs1 + c.ibs2;
+    SCOPED_TRACE(testing::Message() << c.ibs0 << " " << c.ibs1 << " " << c.ibs2);
+    Vector values;
+    values.SetDimension(static_cast<int>(markers));
+    for (uint32_t i = 0; i < markers; i++) values[i] = i < c.ibs0 ? 0 : i < c.ibs0 + c.ibs1 ? 1 : 2;
+    double mean = 0, variance = 0;
+    values.AverageAndVariance(mean, variance);
+    EXPECT_DOUBLE_EQ(IbsMean(markers, c.ibs1, c.ibs2), mean);
+    const double sd = std::sqrt(variance);
+    if (markers <= 100) {
+      EXPECT_DOUBLE_EQ(IbsStdDev(markers, c.ibs1, c.ibs2), sd);
+    } else {
+      EXPECT_NEAR(IbsStdDev(markers, c.ibs1, c.ibs2), sd, 1e-12 * sd);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The counting kernel against the plain rule, marker by marker: random
+// genotype matrices of awkward widths, and matrices made from pedigrees
+// against the persons' own genotypes.
+#include "analysis/IbsKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/GenotypeMatrix.h"
+#include "analysis/PairAnalysis.h"
+#include "pedigree/Pedigree.h"
+#include "tests/analysis/AnalysisTestSupport.h"
+#include "tools/generator/PedigreeGenerator.h"
+
+namespace {
+
+using Counts = std::array<uint32_t, 3>;
+
+Counts Of(const IbsCounts& counts) { return {counts.ibs0, counts.ibs1, counts.ibs2}; }
+
+void AddIbs(int ibs, Counts* counts) { (*counts)[ibs]++; }
+
+// Random genotypes for every cell, set twice over for a third of them so
+// that set bits are cleared again (typed cells become untyped and back).
+// Biallelic cells are untyped, 0, 1 or 2 copies; multiallelic allele codes
+// run from 0 (untyped) to 4, so half-typed genotypes occur too. The values
+// set are kept in copies and codes.
+struct RandomGenotypes {
+  RandomGenotypes(int persons, int biallelic, int multiallelic, uint64_t seed)
+      : matrix(persons, biallelic, multiallelic),
+        copies(size_t(persons) * biallelic, GenotypeMatrix::Untyped),
+        codes(size_t(persons) * multiallelic, {0, 0}) {
+    std::mt19937_64 random(seed);
+    for (int pass = 0; pass < 2; pass++) {
+      for (int p = 0; p < persons; p++) {
+        for (int m = 0; m < biallelic; m++) {
+          if (pass == 1 && random() % 3 != 0) continue;
+          const int genotype = static_cast<int>(random() % 4) - 1;  // -1: untyped
+          matrix.SetBiallelic(p, m, genotype);
+          copies[size_t(p) * biallelic + m] = genotype;
+        }
+        for (int m = 0; m < multiallelic; m++) {
+          if (pass == 1 && random() % 3 != 0) continue;
+          const std::array<uint32_t, 2> pair = {static_cast<uint32_t>(random() % 5),
+                                                static_cast<uint32_t>(random() % 5)};
+          matrix.SetMultiallelic(p, m, pair[0], pair[1]);
+          codes[size_t(p) * multiallelic + m] = pair;
+        }
+      }
+    }
+  }
+
+  // The counts of persons j and k from the values set: 2 - |difference in
+  // copies| for biallelic markers, the allele rule for the others.
+  Counts Expected(int j, int k) const {
+    Counts counts = {0, 0, 0};
+    const int biallelic = matrix.BiallelicMarkers();
+    for (int m = 0; m < biallelic; m++) {
+      const int a = copies[size_t(j) * biallelic + m];
+      const int b = copies[size_t(k) * biallelic + m];
+      if (a < 0 || b < 0) continue;
+      AddIbs(2 - std::abs(a - b), &counts);
+    }
+    const int multiallelic = matrix.MultiallelicMarkers();
+    for (int m = 0; m < multiallelic; m++) {
+      const std::array<uint32_t, 2>& a = codes[size_t(j) * multiallelic + m];
+      const std::array<uint32_t, 2>& b = codes[size_t(k) * multiallelic + m];
+      if (a[0] == 0 || a[1] == 0 || b[0] == 0 || b[1] == 0) continue;
+      AddIbs(IbsCountOfAlleles(a[0], a[1], b[0], b[1]), &counts);
+    }
+    return counts;
+  }
+
+  GenotypeMatrix matrix;
+  std::vector<int> copies;
+  std::vector<std::array<uint32_t, 2>> codes;
+};
+
+// Widths around the 64-marker words: none, one, a word less one, a word,
+// a word and one, several words with a partial last one.
+TEST(IbsKernel, AgreesWithThePlainRuleOnRandomMatrices) {
+  const struct {
+    int persons, biallelic, multiallelic;
+  } shapes[] = {{4, 0, 0},  {5, 1, 0},   {6, 63, 2}, {6, 64, 0},
+                {6, 65, 3}, {8, 200, 5}, {4, 0, 6},  {3, 128, 1}};
+  uint64_t seed = 1;
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.persons << " persons, " << shape.biallelic
+                                    << " biallelic, " << shape.multiallelic << " multiallelic");
+    RandomGenotypes genotypes(shape.persons, shape.biallelic, shape.multiallelic, seed++);
+    const GenotypeMatrix& matrix = genotypes.matrix;
+    EXPECT_EQ(matrix.Words(), (shape.biallelic + 63) / 64);
+    for (int j = 0; j < shape.persons; j++) {
+      for (int k = 0; k < shape.persons; k++) {
+        SCOPED_TRACE(testing::Message() << "persons " << j << " and " << k);
+        const Counts expected = genotypes.Expected(j, k);
+        EXPECT_EQ(Of(CountIbs(matrix, j, k)), expected);
+        EXPECT_EQ(Of(CountIbsPlain(matrix, j, k)), expected);
+      }
+    }
+  }
+}
+
+// The registry indexes of the loaded markers of a pedigree.
+std::vector<int> MarkerIndexes(const Pedigree& pedigree) {
+  std::vector<int> indexes;
+  for (int c = 0; c < pedigree.columns.columnCount; c++) {
+    if (pedigree.columns.columnTypes[c] == ColumnMarker) {
+      indexes.push_back(pedigree.columns.columnIndexes[c]);
+    }
+  }
+  return indexes;
+}
+
+// Reads the text with `markers` marker columns and makes its matrix.
+struct LoadedPedigree {
+  LoadedPedigree(const std::string& text, int markers) {
+    TempPedigreeFile file(text);
+    BuildLoadLayout(pedigree, 0, markers);
+    pedigree.LoadFile(file.Path());
+    indexes = MarkerIndexes(pedigree);
+    matrix = GenotypeMatrix::FromPedigree(pedigree, indexes);
+  }
+
+  // The matrix counts what the persons' own genotypes give, at the markers
+  // typed in both.
+  void ExpectMatrixCountsThePersonsGenotypes() const {
+    ASSERT_EQ(matrix.Persons(), pedigree.personCount);
+    EXPECT_EQ(matrix.BiallelicMarkers() + matrix.MultiallelicMarkers(),
+              static_cast<int>(indexes.size()));
+    for (int j = 0; j < pedigree.personCount; j++) {
+      for (int k = j + 1; k < pedigree.personCount; k++) {
+        Counts expected = {0, 0, 0};
+        for (int index : indexes) {
+          const AllelePair& a = pedigree.persons[j]->genotypes[index];
+          const AllelePair& b = pedigree.persons[k]->genotypes[index];
+          if (a.IsTyped() && b.IsTyped()) AddIbs(IbsCount(a, b), &expected);
+        }
+        ASSERT_EQ(Of(CountIbs(matrix, j, k)), expected) << "persons " << j << " and " << k;
+      }
+    }
+  }
+
+  Pedigree pedigree;
+  std::vector<int> indexes;
+  GenotypeMatrix matrix;
+};
+
+// Markers: two alleles; four alleles; untyped everywhere; one allele;
+// two alleles with large numbers; two alleles in typed genotypes and a
+// third only in half-typed ones (0/5, 5/0); three alleles.
+TEST(GenotypeMatrixFromPedigree, CountsWhatThePersonsGenotypesGive) {
+  LoadedPedigree loaded(
+      "1 a 0 0 1 1/2 1/2 0/0 7/7 250/17 1/2 1/2\n"
+      "1 b 0 0 2 2/2 3/4 0/0 7/7 17/17 0/5 2/3\n"
+      "1 c a b 1 0/5 4/1 0/0 0/0 17/250 2/2 3/1\n"
+      "1 d a b 2 1/1 2/3 0/0 7/7 250/250 5/0 0/0\n"
+      "2 e 0 0 1 2/1 4/4 0/0 7/7 0/0 1/1 3/3\n"
+      "2 f 0 0 2 0/0 1/3 0/0 7/0 17/250 2/1 2/2\n",
+      7);
+  EXPECT_EQ(loaded.matrix.BiallelicMarkers(), 5);
+  EXPECT_EQ(loaded.matrix.MultiallelicMarkers(), 2);
+  loaded.ExpectMatrixCountsThePersonsGenotypes();
+}
+
+// A generated pedigree: more than two words of biallelic markers, many
+// multiallelic ones, untyped genotypes.
+TEST(GenotypeMatrixFromPedigree, CountsWhatAGeneratedPedigreeGives) {
+  GeneratorOptions options;
+  options.seed = 23;
+  options.familyCount = 5;
+  options.markerCount = 300;
+  options.multiallelicShare = 0.4;
+  options.missingRate = 0.15;
+  LoadedPedigree(GeneratePedigree(options).text, 300).ExpectMatrixCountsThePersonsGenotypes();
+}
+
+}  // namespace
