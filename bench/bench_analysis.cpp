@@ -1,19 +1,30 @@
-// Benchmarks of the pair analysis: a whole load (read, prepare, compare,
-// score) in both modes, and the scoring of ten million stored pairs. Each
-// benchmark reports the process's peak resident memory so far
+// Benchmarks of the pair analysis:
+//
+// - BM_WithinFamilyLoad, BM_AllPairsLoad: a whole load (read, prepare,
+//   compare, score, axis ranges); read_s, prepare_s and pairs_s are the
+//   stages of the last load (AnalysisTimings).
+// - BM_PairStep/threads: the pair step alone, AnalysePairs on a prepared
+//   pedigree of about 2 000 persons and 10 000 biallelic markers, all
+//   pairs; matrix_s is what GenotypeMatrix::FromPedigree took beforehand.
+// - BM_ScoreTenMillionPairs/method/threads: ScorePairs (scores, then the
+//   scored order) on ten million stored pairs.
+//
+// Each benchmark reports the process's peak resident memory so far
 // (peak_rss_MB); run one benchmark per process for a clean figure:
 //   bench_analysis --benchmark_filter=WithinFamily
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "analysis/GenotypeMatrix.h"
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
@@ -30,14 +41,15 @@ double PeakResidentMegabytes() {
 // A generated pedigree file that lives as long as the benchmark.
 class GeneratedFile {
  public:
-  GeneratedFile(int familyCount, int familySize, int markerCount) {
-    path = "/tmp/pelmark_bench_" + std::to_string(getpid()) + "_" +
-           std::to_string(familyCount) + ".ped";
+  GeneratedFile(int familyCount, int familySize, int markerCount, double multiallelicShare = 0.3) {
+    path = "/tmp/pelmark_bench_" + std::to_string(getpid()) + "_" + std::to_string(familyCount) +
+           "_" + std::to_string(markerCount) + ".ped";
     GeneratorOptions options;
     options.seed = 20240601;
     options.familyCount = familyCount;
     options.familySize = familySize;
     options.markerCount = markerCount;
+    options.multiallelicShare = multiallelicShare;
     std::ofstream out(path);
     GeneratedPedigree pedigree = WritePedigree(options, out);
     personCount = pedigree.personCount;
@@ -50,16 +62,23 @@ class GeneratedFile {
 
 void RunLoad(benchmark::State& state, int familyCount, bool allPairs) {
   GeneratedFile file(familyCount, 10, 1000);
+  AnalysisOptions options;
+  options.markers = 1000;
+  options.allPairs = allPairs;
+  PairStore store;
+  AnalysisTimings timings;
   for (auto _ : state) {
-    AnalysePedigreeFile(file.path.c_str(), 0, 1000, allPairs);
-    ScorePairs(false, 50);
-    ComputeAxisRanges();
-    benchmark::DoNotOptimize(pairStore.pairs);
+    AnalysePedigreeFile(file.path.c_str(), options, store, &timings);
+    ScorePairs(store, false, 50);
+    ComputeAxisRanges(store);
+    benchmark::DoNotOptimize(store.order.data());
   }
   state.counters["persons"] = file.personCount;
-  state.counters["pairs"] = pairStore.pairCount;
+  state.counters["pairs"] = store.Count();
+  state.counters["read_s"] = timings.read;
+  state.counters["prepare_s"] = timings.prepare;
+  state.counters["pairs_s"] = timings.pairs;
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();
-  pairStore.Reset();
 }
 
 // 10 450 families of about 9.6 persons (about 100 000 persons), 1 000 markers.
@@ -70,45 +89,82 @@ BENCHMARK(BM_WithinFamilyLoad)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_AllPairsLoad(benchmark::State& state) { RunLoad(state, 209, true); }
 BENCHMARK(BM_AllPairsLoad)->Unit(benchmark::kSecond)->Iterations(1);
 
-// ScorePairs on ten million synthetic pairs. Argument 0 picks the method
-// (0 Classic, 1 Mahalanobis); argument 1 the order the pointers start in:
-// 0 the order the records were stored in (as after a load), 1 shuffled
-// (the worst case for the sort's memory access).
+// The prepared pedigree of the pair step benchmark and its genotype matrix,
+// made once for every thread count.
+struct PairStepInput {
+  PairStepInput() : file(209, 10, 10000, 0.0) {
+    store.pedigree = std::make_unique<Pedigree>();
+    BuildLoadLayout(*store.pedigree, 0, 10000);
+    store.pedigree->LoadFile(file.path.c_str());
+    std::vector<int> markerIndexes;
+    const PedigreeDescription& columns = store.pedigree->columns;
+    for (int c = 0; c < columns.columnCount; c++) {
+      if (columns.columnTypes[c] == ColumnMarker) markerIndexes.push_back(columns.columnIndexes[c]);
+    }
+    auto start = std::chrono::steady_clock::now();
+    matrix = GenotypeMatrix::FromPedigree(*store.pedigree, markerIndexes);
+    matrixSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  GeneratedFile file;
+  PairStore store;
+  GenotypeMatrix matrix;
+  double matrixSeconds = 0;
+};
+
+// AnalysePairs over all pairs of about 2 000 persons at 10 000 biallelic
+// markers; the argument is the thread count.
+void BM_PairStep(benchmark::State& state) {
+  static PairStepInput input;
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    AnalysePairs(input.matrix, true, threads, input.store);
+    benchmark::DoNotOptimize(input.store.records.data());
+  }
+  const double pairs = input.store.Count();
+  state.counters["persons"] = input.matrix.Persons();
+  state.counters["markers"] = input.matrix.BiallelicMarkers();
+  state.counters["pairs"] = pairs;
+  state.counters["pairs_per_s"] =
+      benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["matrix_s"] = input.matrixSeconds;
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_PairStep)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// ScorePairs on ten million synthetic pairs: argument 0 picks the method
+// (0 Classic, 1 Mahalanobis), argument 1 the thread count. Scoring starts
+// from the records, so each iteration does the whole work again.
 void BM_ScoreTenMillionPairs(benchmark::State& state) {
   const int pairCount = 10000000;
   std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> mean(0.0, 2.0), sd(0.0, 1.2);
-  pairStore.Reset();
-  pairStore.ReservePairs(pairCount);
-  for (int i = 0; i < pairCount; i++) {
-    PairSummary pair;
-    pair.relationship = static_cast<int>(random() % RelationshipClassCount);
-    pair.markers = 1 + static_cast<int>(random() % 1000);
-    pair.ibsMean = mean(random);
-    pair.ibsStdDev = sd(random);
-    pairStore.AddPair(pair);
+  PairStore store;
+  store.records.resize(pairCount);
+  for (PairRecord& record : store.records) {
+    const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000);
+    record.markers = markers;
+    record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
+    record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
+    record.relationship = static_cast<uint32_t>(random() % RelationshipClassCount);
   }
-  const std::vector<PairSummary*> stored(pairStore.pairs, pairStore.pairs + pairCount);
+  store.ResetOrder();
   const bool mahalanobis = state.range(0) != 0;
-  const bool shuffled = state.range(1) != 0;
+  const int threads = static_cast<int>(state.range(1));
   for (auto _ : state) {
-    state.PauseTiming();
-    std::copy(stored.begin(), stored.end(), pairStore.pairs);
-    if (shuffled) std::shuffle(pairStore.pairs, pairStore.pairs + pairCount, random);
-    state.ResumeTiming();
-    ScorePairs(mahalanobis, 50);
-    benchmark::DoNotOptimize(pairStore.pairs[0]->outlierScore);
+    ScorePairs(store, mahalanobis, 50, threads);
+    benchmark::DoNotOptimize(store.order[0].score);
   }
+  state.counters["pairs"] = pairCount;
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();
-  pairStore.Reset();
 }
 BENCHMARK(BM_ScoreTenMillionPairs)
-    ->Args({0, 0})
-    ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kSecond)
-    ->Iterations(2);
+    ->Iterations(2)
+    ->UseRealTime();
 
 }  // namespace
 
