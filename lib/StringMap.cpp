@@ -4,6 +4,7 @@
 #include "lib/StringMap.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -17,9 +18,13 @@ int CapacityFor(int n) {
 }  // namespace
 
 StringMap::StringMap(int startSize)
-    : keys(nullptr), values(nullptr), count(0), capacity(CapacityFor(startSize)) {
-  keys = new TirveshString*[capacity];
-  values = new int[capacity];
+    : keys(nullptr),
+      values(nullptr),
+      count(0),
+      capacity(CapacityFor(startSize)),
+      allocated(capacity) {
+  keys = new TirveshString*[allocated];
+  values = new int[allocated];
 }
 
 StringMap::~StringMap() {
@@ -31,64 +36,76 @@ StringMap::~StringMap() {
 void StringMap::Grow(int n) {
   if (n < capacity) return;
   const int newCapacity = CapacityFor(n);
-  TirveshString** newKeys = new TirveshString*[newCapacity];
-  int* newValues = new int[newCapacity];
-  for (int i = 0; i < count; i++) {
-    newKeys[i] = keys[i];
-    newValues[i] = values[i];
+  if (newCapacity <= allocated) {
+    capacity = newCapacity;
+    return;
   }
+  // The arrays at least double, so that growing one entry at a time (the
+  // registry adds a million marker names this way) stays linear overall.
+  const int newAllocated = allocated > INT_MAX / 2 || newCapacity > 2 * allocated
+                               ? newCapacity
+                               : 2 * allocated;
+  TirveshString** newKeys = new TirveshString*[newAllocated];
+  int* newValues = new int[newAllocated];
+  std::memcpy(newKeys, keys, sizeof(TirveshString*) * static_cast<size_t>(count));
+  std::memcpy(newValues, values, sizeof(int) * static_cast<size_t>(count));
   delete[] keys;
   delete[] values;
   keys = newKeys;
   values = newValues;
   capacity = newCapacity;
+  allocated = newAllocated;
 }
 
-int StringMap::Bisect(const TirveshString& key, int* lastCompare) const {
+int StringMap::Locate(const TirveshString& key, bool* found) const {
+  *found = false;
+  if (count == 0) return 0;
+  // A key past the last one needs no search: names registered in order
+  // take this path every time.
+  const int last = key.CompareNoCase(*keys[count - 1]);
+  if (last >= 0) {
+    *found = last == 0;
+    return last == 0 ? count - 1 : count;
+  }
+  // The first entry not below key, within [0, count - 1).
   int lo = 0;
   int hi = count - 1;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     const int c = key.CompareNoCase(*keys[mid]);
     if (c == 0) {
-      *lastCompare = 0;
+      *found = true;
       return mid;
     }
     if (c < 0) {
-      hi = mid - 1;
+      hi = mid;
     } else {
       lo = mid + 1;
     }
   }
-  *lastCompare = key.CompareNoCase(*keys[lo]);
   return lo;
 }
 
 int StringMap::Set(const TirveshString& key, int value) {
-  int position = 0;
-  if (count > 0) {
-    int lastCompare = 0;
-    position = Bisect(key, &lastCompare);
-    if (lastCompare == 0) {
-      values[position] = value;
-      return position;
-    }
-    if (lastCompare > 0) position++;
+  bool found = false;
+  const int position = Locate(key, &found);
+  if (found) {
+    values[position] = value;
+    return position;
   }
   Grow(count + 1);
-  for (int i = count; i > position; i--) {
-    keys[i] = keys[i - 1];
-    values[i] = values[i - 1];
-  }
-  keys[position] = new TirveshString(key);
+  TirveshString* stored = new TirveshString(key);
+  const size_t moved = static_cast<size_t>(count - position);
+  std::memmove(keys + position + 1, keys + position, sizeof(TirveshString*) * moved);
+  std::memmove(values + position + 1, values + position, sizeof(int) * moved);
+  keys[position] = stored;
   values[position] = value;
   count++;
   return position;
 }
 
 int StringMap::Find(const TirveshString& key) const {
-  if (count == 0) return -1;
-  int lastCompare = 0;
-  const int position = Bisect(key, &lastCompare);
-  return lastCompare == 0 ? position : -1;
+  bool found = false;
+  const int position = Locate(key, &found);
+  return found ? position : -1;
 }

@@ -3,8 +3,11 @@
 //
 // Keys equal ignoring case are one entry; the stored key keeps the spelling
 // of its first insertion. The map owns copies of its keys; values are plain
-// integers. Capacity is 8 * ((n + 8) / 8) for a request of n entries. Not
-// copyable.
+// integers. Capacity is 8 * ((n + 8) / 8) for a request of n entries; the
+// arrays behind it grow geometrically, so adding n keys copies O(n) entries
+// in all. A key that sorts after every stored key (names "0", "1", ... added
+// in order) is found missing and appended in constant time; any other new
+// key moves the entries after it up by one. Not copyable.
 #ifndef PELMARK_LIB_STRINGMAP_H_
 #define PELMARK_LIB_STRINGMAP_H_
 
@@ -19,7 +22,7 @@ class StringMap {
   StringMap(const StringMap&) = delete;
   StringMap& operator=(const StringMap&) = delete;
 
-  // n < Capacity(): nothing; otherwise both arrays grow to 8 * ((n + 8) / 8).
+  // n < Capacity(): nothing; otherwise the capacity becomes 8 * ((n + 8) / 8).
   void Grow(int n);
   // Inserts key with value, or replaces the value of the entry whose key
   // equals it ignoring case. Returns the entry's index.
@@ -34,14 +37,15 @@ class StringMap {
   int Value(int i) const { return values[i]; }
 
  private:
-  // Bisection shared by Set and Find: returns the position where the search
-  // ended and stores the last comparison result in *lastCompare.
-  int Bisect(const TirveshString& key, int* lastCompare) const;
+  // Where key is or belongs: the index of the entry equal to it (and
+  // *found = true), or the index at which inserting it keeps the order.
+  int Locate(const TirveshString& key, bool* found) const;
 
   TirveshString** keys;
   int* values;
   int count;
-  int capacity;
+  int capacity;   // the capacity promised by the growth rule
+  int allocated;  // the length of the two arrays, at least capacity
 };
 
 #endif  // PELMARK_LIB_STRINGMAP_H_

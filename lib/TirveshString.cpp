@@ -98,6 +98,15 @@ TirveshString& TirveshString::Assign(const char* text) {
   return *this;
 }
 
+TirveshString& TirveshString::Assign(const char* text, int count) {
+  // As for Assign(const char*), the text may lie inside this buffer.
+  Grow(count);
+  std::memmove(buffer, text, count);
+  buffer[count] = '\0';
+  length = count;
+  return *this;
+}
+
 TirveshString& TirveshString::Assign(int value) {
   length = 0;
   buffer[0] = '\0';

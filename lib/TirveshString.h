@@ -33,6 +33,8 @@ class TirveshString {
   TirveshString& Assign(const TirveshString& other);
   // nullptr empties the string and keeps its capacity.
   TirveshString& Assign(const char* text);
+  // The count characters at text (count >= 0, none of them a zero byte).
+  TirveshString& Assign(const char* text, int count);
   // Decimal form of value ("-45", "0", "-2147483648").
   TirveshString& Assign(int value);
 

@@ -29,8 +29,12 @@ class Pedigree : public PedigreeGlobals {
   // cannot be opened or is a folder), then prepares the pedigree.
   void LoadFile(const char* fileName);
   // Reads every line of an open text file, then runs Prepare. Merges into
-  // persons of earlier reads. A read error of the stream ends the program
-  // with "Couldn't read pedigree file".
+  // persons of earlier reads (their arrays then cover the registry). A new
+  // person gets genotype slots up to the largest marker index of `columns`,
+  // whatever else the registry holds. A read error of the stream ends the
+  // program with "Couldn't read pedigree file". The stream is read ahead in
+  // large blocks; what was read beyond the last line used (an "end" line)
+  // is given back where the stream can seek.
   void ReadFile(FILE* input);
 
   // Sorts, checks duplicates, links parents, builds families.

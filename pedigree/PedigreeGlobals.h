@@ -55,7 +55,10 @@ class PedigreeGlobals {
   static TirveshString missingValueCode;  // "-99.999"
 
   // The registry index of the marker name (keys compare ignoring case);
-  // registers it with the next index when it is new.
+  // registers it with the next index when it is new. A new name that sorts
+  // after every registered one (the next of "0", "1", ... as a load's layout
+  // registers them) costs constant time, so registering m markers is linear;
+  // a known name is found by bisection.
   static int FindOrAddMarker(const TirveshString& name);
 };
 

@@ -1,6 +1,11 @@
 // The reader of Linkage-format pedigree files: one line per person with
 // family, individual, father, mother and sex, then the data columns of the
 // pedigree's layout. Every problem ends the program through FatalError.
+//
+// The reader runs over every byte of files of hundreds of megabytes, so it
+// avoids a string object per token: lines come in place from a LineSource
+// (large block reads), each line is split once into spans of its bytes, and
+// the fields are parsed straight from those bytes.
 #include <sys/stat.h>
 
 #include <cctype>
@@ -8,29 +13,83 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "lib/FatalError.h"
-#include "lib/StringArray.h"
+#include "lib/LineSource.h"
 #include "pedigree/Pedigree.h"
 
 namespace {
 
-const char* const tokenSeparators = " \t\n\r\f/";
-
 const char* const internalErrorMessage = "Inconsistent Pedigree Description -- Internal Error";
+
+// One field of a line: the bytes [begin, end), never empty, never holding a
+// zero byte.
+struct Token {
+  const char* begin;
+  const char* end;
+
+  int Length() const { return static_cast<int>(end - begin); }
+};
+
+// Byte classes of the tokeniser. The separators are space, tab, LF, CR, form
+// feed and '/'; the zero byte that LineSource puts after a line stops the
+// scan (a line holds no other zero byte).
+enum ByteClass : unsigned char { TokenByte = 0, SeparatorByte = 1, LineEndByte = 2 };
+
+struct ByteClasses {
+  unsigned char of[256] = {};
+
+  constexpr ByteClasses() {
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\f', '/'}) of[c] = SeparatorByte;
+    of[0] = LineEndByte;
+  }
+};
+
+constexpr ByteClasses byteClasses;
+
+// Splits the zero-terminated line at runs of separators into at most limit
+// tokens; returns how many it found. Fewer than limit means the line holds
+// no more. Runs for every byte of the file, hence the table and the
+// terminator as the only bound.
+int SplitLine(const char* line, int limit, Token* tokens) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+  int count = 0;
+  while (count < limit) {
+    while (byteClasses.of[*p] == SeparatorByte) p++;
+    if (byteClasses.of[*p] == LineEndByte) break;
+    const unsigned char* start = p;
+    while (byteClasses.of[*p] == TokenByte) p++;
+    tokens[count++] = {reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p)};
+  }
+  return count;
+}
+
+// The token equals "end" ignoring case (CompareNoCase: only a-z fold).
+bool IsEndToken(const Token& token) {
+  if (token.Length() != 3) return false;
+  const char* end = "END";
+  for (int i = 0; i < 3; i++) {
+    char c = token.begin[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
 
 // An integer token read the way atol reads it (leading white space, an
 // optional sign, then the leading decimal digits; no digits give 0), but
 // without atol's undefined behaviour on overflow: values beyond the range of
 // long saturate. Written out because it runs for every allele of the file.
-long ReadLong(const TirveshString& token) {
-  const char* c = token.Text();
-  while (*c == ' ' || (*c >= '\t' && *c <= '\r')) c++;
-  const bool negative = *c == '-';
-  if (*c == '-' || *c == '+') c++;
+long ReadLong(const Token& token) {
+  const char* c = token.begin;
+  const char* end = token.end;
+  while (c < end && (*c == ' ' || (*c >= '\t' && *c <= '\r'))) c++;
+  const bool negative = c < end && *c == '-';
+  if (c < end && (*c == '-' || *c == '+')) c++;
   // Accumulate toward the sign so that LONG_MIN itself fits.
   long value = 0;
-  for (; *c >= '0' && *c <= '9'; c++) {
+  for (; c < end && *c >= '0' && *c <= '9'; c++) {
     const int digit = *c - '0';
     if (negative) {
       if (value < (LONG_MIN + digit) / 10) return LONG_MIN;
@@ -45,16 +104,24 @@ long ReadLong(const TirveshString& token) {
 
 // As ReadLong, saturated to the range of int, so that a huge number never
 // wraps around to a small one (4294967297 must not read as 1).
-int ReadInt(const TirveshString& token) {
+int ReadInt(const Token& token) {
   long value = ReadLong(token);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
 
+// An allele. A single digit, by far the most common allele token, is read
+// at once; anything else as ReadInt reads it.
+inline int ReadAllele(const Token& token) {
+  const unsigned digit = static_cast<unsigned char>(token.begin[0]) - unsigned{'0'};
+  if (token.end - token.begin == 1 && digit <= 9) return static_cast<int>(digit);
+  return ReadInt(token);
+}
+
 // Sex code of a token, or -1 when it is none of 0, 1, 2.
-int ReadSex(const TirveshString& token) {
-  switch (token[0]) {
+int ReadSex(const Token& token) {
+  switch (token.begin[0]) {
     case '1': case 'M': case 'm': return SexMale;
     case '2': case 'F': case 'f': return SexFemale;
     case '?': case 'X': case 'x': return SexUnknown;
@@ -64,8 +131,8 @@ int ReadSex(const TirveshString& token) {
 }
 
 // Affection status of a token, or -1 when it is none of 0, 1, 2.
-int ReadAffection(const TirveshString& token) {
-  switch (toupper(static_cast<unsigned char>(token[0]))) {
+int ReadAffection(const Token& token) {
+  switch (toupper(static_cast<unsigned char>(token.begin[0]))) {
     case '1': case 'N': case 'U': return 1;
     case '2': case 'A': case 'D': case 'Y': return 2;
   }
@@ -73,8 +140,8 @@ int ReadAffection(const TirveshString& token) {
   return value >= 0 && value <= 2 ? static_cast<int>(value) : -1;
 }
 
-int ReadZygosity(const TirveshString& token) {
-  switch (token[0]) {
+int ReadZygosity(const Token& token) {
+  switch (token.begin[0]) {
     case 'D': case 'd': return 2;
     case 'M': case 'm': return 1;
   }
@@ -82,12 +149,14 @@ int ReadZygosity(const TirveshString& token) {
 }
 
 // A trait or covariate value: the missing-value code, or a number that
-// takes up the whole token; anything else is MissingValue.
-double ReadValue(const TirveshString& token) {
-  if (strcmp(token.Text(), PedigreeGlobals::missingValueCode.Text()) == 0) return MissingValue;
+// takes up the whole token; anything else is MissingValue. The token is
+// copied into scratch for strtod, which needs a terminated text.
+double ReadValue(const Token& token, TirveshString& scratch) {
+  scratch.Assign(token.begin, token.Length());
+  if (strcmp(scratch.Text(), PedigreeGlobals::missingValueCode.Text()) == 0) return MissingValue;
   char* end = nullptr;
-  double value = strtod(token.Text(), &end);
-  if (end == token.Text() || *end != '\0') return MissingValue;
+  double value = strtod(scratch.Text(), &end);
+  if (end == scratch.Text() || *end != '\0') return MissingValue;
   return value;
 }
 
@@ -99,11 +168,13 @@ bool SameUnorderedPair(const AllelePair& stored, int a, int b) {
 // Ends the program when the layout's arrays do not cover every column it
 // counts, a column has an unknown code, or a column names a registry entry
 // that does not exist. Checked once per read, so that the per-line code can
-// trust the layout.
-void CheckLayout(const PedigreeDescription& columns) {
+// trust the layout. Returns the genotype slots a person needs for the
+// layout: the largest marker index it names plus one (0 without markers).
+int CheckLayout(const PedigreeDescription& columns) {
   if (columns.columnCount < 0 || columns.columnTypes.Count() < columns.columnCount ||
       columns.columnIndexes.Count() < columns.columnCount)
     FatalError("%s", internalErrorMessage);
+  int genotypeSlots = 0;
   for (int c = 0; c < columns.columnCount; c++) {
     int registered;
     switch (columns.columnTypes[c]) {
@@ -120,13 +191,17 @@ void CheckLayout(const PedigreeDescription& columns) {
     }
     const int index = columns.columnIndexes[c];
     if (index < 0 || index >= registered) FatalError("%s", internalErrorMessage);
+    if (columns.columnTypes[c] == ColumnMarker && index >= genotypeSlots)
+      genotypeSlots = index + 1;
   }
+  return genotypeSlots;
 }
 
 // Stores the data columns of one line (tokens from the sixth on) in person.
-// REQUIRES: the layout passed CheckLayout.
-void ReadDataColumns(const PedigreeDescription& columns, const StringArray& tokens,
-                     Person& person) {
+// REQUIRES: the layout passed CheckLayout and the line holds the tokens it
+// asks for; person's arrays cover the layout.
+void ReadDataColumns(const PedigreeDescription& columns, const Token* tokens, Person& person,
+                     TirveshString& scratch) {
   const char* familyId = person.familyId.Text();
   const char* personId = person.personId.Text();
   int t = 5;
@@ -137,8 +212,8 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         t++;
         break;
       case ColumnMarker: {
-        int a = ReadInt(tokens[t++]);
-        int b = ReadInt(tokens[t++]);
+        int a = ReadAllele(tokens[t++]);
+        int b = ReadAllele(tokens[t++]);
         AllelePair& stored = person.genotypes[x];
         bool typed = a != 0 && b != 0;
         if (stored.IsTyped() && typed && !SameUnorderedPair(stored, a, b))
@@ -154,7 +229,7 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         break;
       }
       case ColumnTrait: {
-        double value = ReadValue(tokens[t++]);
+        double value = ReadValue(tokens[t++], scratch);
         double& stored = person.traits[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
           FatalError(
@@ -165,14 +240,14 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         break;
       }
       case ColumnAffection: {
-        const TirveshString& token = tokens[t++];
+        const Token& token = tokens[t++];
         int status = ReadAffection(token);
         const char* name = PedigreeGlobals::affectionNames[x].Text();
         if (status < 0)
           FatalError(
               "Incorrect formating for affection status Col %d, Affection %s\n"
-              "Family: %s  Individual: %s  Status: %s",
-              c, name, familyId, personId, token.Text());
+              "Family: %s  Individual: %s  Status: %.*s",
+              c, name, familyId, personId, token.Length(), token.begin);
         int& stored = person.affections[x];
         if (stored != 0 && status != 0 && stored != status)
           FatalError(
@@ -183,7 +258,7 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
         break;
       }
       case ColumnCovariate: {
-        double value = ReadValue(tokens[t++]);
+        double value = ReadValue(tokens[t++], scratch);
         double& stored = person.covariates[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
           FatalError(
@@ -209,16 +284,6 @@ void ReadDataColumns(const PedigreeDescription& columns, const StringArray& toke
   }
 }
 
-// Consumes the spaces, tabs and line breaks that follow a data line, so that
-// the end of the file is noticed right after the last line.
-void SkipWhitespace(FILE* input) {
-  int c;
-  do {
-    c = fgetc(input);
-  } while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-  if (c != EOF) ungetc(c, input);
-}
-
 bool IsDirectory(FILE* file) {
   struct stat status;
   return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
@@ -239,53 +304,71 @@ void Pedigree::LoadFile(const char* fileName) {
 }
 
 void Pedigree::ReadFile(FILE* input) {
-  CheckLayout(columns);
+  // New persons get genotype slots for this layout's markers only, not for
+  // every marker an earlier, wider load registered.
+  const int genotypeSlots = CheckLayout(columns);
 
   const int required = columns.LineTokenCount();
   const int earlierCount = personCount;
-  const TirveshString separators(tokenSeparators);
-  TirveshString line;
-  StringArray tokens;
+  std::vector<Token> tokens(static_cast<size_t>(required));
+  TirveshString familyKey;
+  TirveshString personKey;
+  TirveshString scratch;
+  LineSource lines(input);
+  char* line = nullptr;
+  int length = 0;
 
-  while (!feof(input)) {
-    line.ReadLine(input);
-    // A read error never reaches the end of the file; stop rather than spin.
-    if (ferror(input)) FatalError("Couldn't read pedigree file");
-    tokens.Clear();
-    tokens.AddTokens(line, separators);
+  for (;;) {
+    if (!lines.Next(&line, &length)) {
+      // A read error never reaches the end of the file; report it.
+      if (lines.ReadFailed()) FatalError("Couldn't read pedigree file");
+      break;
+    }
+    // Only the tokens the layout uses are split off; a shorter count means
+    // the line holds no more.
+    const int count = SplitLine(line, required, tokens.data());
 
-    if (tokens.Count() == 0) continue;
-    if (tokens[0].CompareNoCase("end") == 0) break;
-    if (tokens.Count() < required)
+    if (count == 0) continue;
+    if (IsEndToken(tokens[0])) break;
+    if (count < required)
       FatalError(
           "Loading Pedigree...\nThe following line includes too few data items:\n"
           "[Expecting %d columns, but read %d columns]\n%s\n",
-          required, tokens.Count(), line.Text());
+          required, count, line);
 
-    Person* person = FindPerson(tokens[0], tokens[1], earlierCount);
+    Person* person = nullptr;
+    if (earlierCount > 0) {
+      familyKey.Assign(tokens[0].begin, tokens[0].Length());
+      personKey.Assign(tokens[1].begin, tokens[1].Length());
+      person = FindPerson(familyKey, personKey, earlierCount);
+    }
     if (person == nullptr) {
       if (personCount == personCapacity) GrowPersons();
-      person = new Person;
+      person = new Person(genotypeSlots);
       persons[personCount++] = person;
     } else {
       // Names registered since the earlier read need room in its arrays.
       person->CoverRegistry();
     }
 
-    person->familyId = tokens[0];
-    person->personId = tokens[1];
-    person->fatherId = tokens[2];
-    person->motherId = tokens[3];
+    person->familyId.Assign(tokens[0].begin, tokens[0].Length());
+    person->personId.Assign(tokens[1].begin, tokens[1].Length());
+    person->fatherId.Assign(tokens[2].begin, tokens[2].Length());
+    person->motherId.Assign(tokens[3].begin, tokens[3].Length());
     int sex = ReadSex(tokens[4]);
     if (sex < 0)
       FatalError(
           "Can't interpret the sex of individual #%d\n"
-          "Family: %s  Individual: %s  Sex Code: %s",
-          personCount, person->familyId.Text(), person->personId.Text(), tokens[4].Text());
+          "Family: %s  Individual: %s  Sex Code: %.*s",
+          personCount, person->familyId.Text(), person->personId.Text(), tokens[4].Length(),
+          tokens[4].begin);
     person->sex = sex;
 
-    ReadDataColumns(columns, tokens, *person);
-    SkipWhitespace(input);
+    ReadDataColumns(columns, tokens.data(), *person, scratch);
+    // Blanks after a data line are passed over, as the reader always has:
+    // a line shown in a message after a data line starts at its first
+    // non-blank character.
+    lines.SkipBlanks();
   }
 
   Prepare();

@@ -20,7 +20,9 @@ void Enlarge(T*& array, int& length, int newLength, const T& empty) {
 
 }  // namespace
 
-Person::Person()
+Person::Person() : Person(markerCount) {}
+
+Person::Person(int genotypeCount)
     : sex(0),
       zygosity(0),
       pedigreeIndex(-1),
@@ -36,7 +38,10 @@ Person::Person()
       traitSlots(0),
       affectionSlots(0),
       covariateSlots(0) {
-  CoverRegistry();
+  Enlarge(genotypes, genotypeSlots, genotypeCount, AllelePair());
+  Enlarge(traits, traitSlots, traitCount, MissingValue);
+  Enlarge(affections, affectionSlots, affectionCount, 0);
+  Enlarge(covariates, covariateSlots, covariateCount, MissingValue);
 }
 
 Person::~Person() {

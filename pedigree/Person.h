@@ -1,9 +1,12 @@
 // Person: one individual of a pedigree, as read from one line of the file.
 //
-// The genotype, trait, affection and covariate arrays are sized from the
-// registry's counts when the person is constructed. They are only ever
-// enlarged by CoverRegistry, when a later read into the same pedigree has
-// registered more names. The parent pointers do not own. Not copyable.
+// The trait, affection and covariate arrays are sized from the registry's
+// counts when the person is constructed. The genotype array is sized from
+// the registry too, or, for a person the reader makes, from the markers its
+// pedigree's layout uses, so that the memory of a load does not depend on
+// wider loads made before it. The arrays are only ever enlarged, by
+// CoverRegistry, when a later read into the same pedigree merges into the
+// person. The parent pointers do not own. Not copyable.
 #ifndef PELMARK_PEDIGREE_PERSON_H_
 #define PELMARK_PEDIGREE_PERSON_H_
 
@@ -12,7 +15,11 @@
 
 class Person : public PedigreeGlobals {
  public:
+  // Genotypes for every registered marker.
   Person();
+  // Genotypes for markers 0 .. genotypeCount - 1 (none when genotypeCount
+  // <= 0).
+  explicit Person(int genotypeCount);
   ~Person();
   Person(const Person&) = delete;
   Person& operator=(const Person&) = delete;
@@ -31,7 +38,7 @@ class Person : public PedigreeGlobals {
   int pedigreeIndex;  // position in the sorted pedigree; -1 until prepared
   int familyOrder;    // position in its family's memberOrder; -1 until built
 
-  AllelePair* genotypes;  // markerCount entries at construction
+  AllelePair* genotypes;  // genotypeSlots entries
   double* traits;         // traitCount entries
   int* affections;        // affectionCount entries
   double* covariates;     // covariateCount entries

@@ -153,6 +153,37 @@ TEST(StringMap, CapacityGrowsInStepsOfEight) {
   EXPECT_EQ(map.Count(), 17);
 }
 
+// Names added in ascending order (as the marker registry adds "0", "1", ...)
+// are appended; later names that sort before them still go in their place.
+// The capacity follows its rule however far the storage behind it grew.
+TEST(StringMap, KeysAddedInOrderThenBeforeThemStaySorted) {
+  StringMap map;
+  TirveshString key;
+  const int n = 5000;
+  for (int i = 0; i < n; i++) {
+    key.Assign(i);
+    ASSERT_EQ(map.Set(key, i), i);
+    ASSERT_EQ(map.Capacity(), 8 * ((i + 1 + 8) / 8));
+  }
+  EXPECT_EQ(map.Find("4999"), n - 1);
+  EXPECT_EQ(map.Find("5000"), -1);
+  EXPECT_EQ(map.Set("-1", -1), 0);    // '-' sorts before the digits
+  EXPECT_EQ(map.Set("ZZ", 200), 1);    // a letter sorts before a run of digits
+  EXPECT_EQ(map.Set("17a", 100), 20);  // right after "17", now at 19
+  EXPECT_EQ(map.Set("zz", 300), 1);
+  ASSERT_EQ(map.Count(), n + 3);
+  for (int i = 1; i < map.Count(); i++)
+    ASSERT_LT(map.Key(i - 1).CompareNoCase(map.Key(i)), 0) << "at " << i;
+  for (int i = 0; i < n; i += 97) {
+    key.Assign(i);
+    EXPECT_EQ(map.Value(map.Find(key)), i);
+  }
+  EXPECT_EQ(map.Value(map.Find("17A")), 100);
+  EXPECT_STREQ(map.Key(1).Text(), "ZZ");
+  EXPECT_EQ(map.Value(1), 300);
+  EXPECT_STREQ(map.Key(n + 2).Text(), "4999");
+}
+
 // Inserts many keys in a scattered order, some twice in another case, and
 // checks the order, the values and misses against the bisection.
 TEST(StringMap, ManyKeysInScatteredOrderStayFindable) {

@@ -91,6 +91,20 @@ TEST(TirveshString, AssignAndAppendWorkOnTheirOwnContents) {
   EXPECT_EQ(s.Length(), 3);
 }
 
+TEST(TirveshString, AssignOfCountedTextTakesExactlyThoseCharacters) {
+  TirveshString s;
+  s.Assign("abcdefghijklmnop", 9);  // stops inside the text
+  EXPECT_STREQ(s.Text(), "abcdefghi");
+  EXPECT_EQ(s.Length(), 9);
+  EXPECT_EQ(s.Capacity(), 16);
+  s.Assign(s.Text() + 2, 3);  // from its own buffer
+  EXPECT_STREQ(s.Text(), "cde");
+  EXPECT_EQ(s.Capacity(), 16);
+  s.Assign("xyz", 0);
+  EXPECT_STREQ(s.Text(), "");
+  EXPECT_EQ(s.Length(), 0);
+}
+
 TEST(TirveshString, AppendOfZeroCharacterChangesNothing) {
   TirveshString s("abc");
   s.Append('\0');

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -275,6 +276,75 @@ TEST(PedigreeReader, SecondReadWithANewlyRegisteredMarker) {
   EXPECT_GE(pedigree.persons[0]->genotypeSlots, PedigreeGlobals::markerCount);
 }
 
+TEST(PedigreeReader, NewPersonsGetGenotypeSlotsForTheirLayoutOnly) {
+  // The narrow layout's markers are registered first, then a wider load
+  // registers many more: the narrow load after it must not pay for them.
+  const std::vector<Column> narrow = Markers(2);
+  const int narrowSlots = 1 + std::max(narrow[0].index, narrow[1].index);
+  const int wideCount = 400;
+  {
+    std::vector<Column> layout;
+    std::string line = "W 1 0 0 1";
+    for (int i = 0; i < wideCount; i++) {
+      const std::string name = "wide-load-marker-" + std::to_string(i);
+      layout.push_back({ColumnMarker, PedigreeGlobals::FindOrAddMarker(name.c_str())});
+      line += " 1/2";
+    }
+    Pedigree wide;
+    SetLayout(wide, layout);
+    ReadText(wide, line + "\n");
+    EXPECT_GT(wide.persons[0]->genotypeSlots, layout.back().index);
+  }
+  ASSERT_GE(PedigreeGlobals::markerCount, narrowSlots + wideCount);
+
+  Pedigree pedigree;
+  SetLayout(pedigree, narrow);
+  ReadText(pedigree, "F 1 0 0 1 1/2 3/4\nF 2 0 0 2 0/0 4/4\n");
+  ASSERT_EQ(pedigree.personCount, 2);
+  for (int i = 0; i < pedigree.personCount; i++)
+    EXPECT_EQ(pedigree.persons[i]->genotypeSlots, narrowSlots) << "person " << i;
+  ExpectGenotype(*Find(pedigree, "F", "1"), Marker(1), 3, 4);
+  ExpectGenotype(*Find(pedigree, "F", "2"), Marker(1), 4, 4);
+
+  // A layout without markers gives no genotype slots at all.
+  EXPECT_EQ(ReadOnePerson({{ColumnSkip, 0}}, "1 1 0 0 1 x",
+                          [](const Person& p) { return p.genotypeSlots; }),
+            0);
+}
+
+TEST(PedigreeReader, LinesAcrossReadBlocksAndAVeryLongLine) {
+  // About 1.5 MB of lines with padding after the markers, and one line of
+  // 2 MB in the middle: lines straddle the reader's blocks and one outgrows
+  // a block.
+  const std::string padding = std::string(480, 'p') + " 9/9";
+  const int count = 3000;
+  std::string text;
+  for (int i = 0; i < count; i++) {
+    const int a = i % 9 + 1;
+    const int b = i / 9 % 9 + 1;
+    text += "F P" + std::to_string(i) + " 0 0 1 " + std::to_string(a) + "/" + std::to_string(b) +
+            " " + std::to_string(b) + "/" + std::to_string(a) + " " + padding + "\n";
+    if (i == count / 2) {
+      text += "G 1 0 0 2 1/1 2/2";
+      for (int k = 0; k < 500000; k++) text += " 7/8";
+      text += "\n";
+    }
+  }
+  Pedigree pedigree;
+  ReadWithMarkers(pedigree, 2, text);
+  ASSERT_EQ(pedigree.personCount, count + 1);
+  for (int i = 0; i < count; i += 7) {
+    SCOPED_TRACE(i);
+    const Person* person = Find(pedigree, "F", ("P" + std::to_string(i)).c_str());
+    ASSERT_NE(person, nullptr);
+    ExpectGenotype(*person, Marker(0), i % 9 + 1, i / 9 % 9 + 1);
+    ExpectGenotype(*person, Marker(1), i / 9 % 9 + 1, i % 9 + 1);
+  }
+  const Person* longLine = Find(pedigree, "G", "1");
+  ASSERT_NE(longLine, nullptr);
+  ExpectGenotype(*longLine, Marker(1), 2, 2);
+}
+
 TEST(PedigreeReader, RepeatedGenotypeMayReverseItsAlleles) {
   Pedigree pedigree;
   SetLayout(pedigree, {{ColumnMarker, Marker(0)}, {ColumnMarker, Marker(0)}});
@@ -293,6 +363,49 @@ TEST(PedigreeReaderDeathTest, TooFewDataItems) {
       ExitedWithCode(1),
       HasSubstr("Loading Pedigree...\nThe following line includes too few data items:\n"
                 "[Expecting 9 columns, but read 7 columns]\n1  2 0 0 1 1/2\n"));
+}
+
+TEST(PedigreeReaderDeathTest, TheLineShownStartsWhereTheReaderResumed) {
+  // Blanks after a data line are passed over before the next line is read;
+  // after a line without data they are not. A form feed is no blank there,
+  // and a zero byte ends its 128-character chunk of the line.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"after a data line", "1 1 0 0 1\n \t\n  1 2 0\n", "read 3 columns]\n1 2 0\n"},
+      {"first line", " \t 1 2 0\n", "read 3 columns]\n \t 1 2 0\n"},
+      {"after an empty line", "1 1 0 0 1\n\n\n  1 2 0\n", "read 3 columns]\n1 2 0\n"},
+      {"after a line of blanks", "\n \t\n  1 2 0\n", "read 3 columns]\n  1 2 0\n"},
+      {"CR LF", "1 1 0 0 1\r\n1 2 0\r\n", "read 3 columns]\n1 2 0\n"},
+      {"form feed", "1 1 0 0 1\n\f1 2 0\n", "read 3 columns]\n\f1 2 0\n"},
+      {"zero byte", std::string("1 2 0\0 0 1\n", 12), "read 3 columns]\n1 2 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          Pedigree pedigree;
+          ReadWithMarkers(pedigree, 0, c.text);
+        },
+        ExitedWithCode(1),
+        HasSubstr("[Expecting 5 columns, but " + c.shown));
+  }
+}
+
+TEST(PedigreeReaderDeathTest, StreamThatCannotBeRead) {
+  const std::string path = pedigree_test::WriteTempFile("write-only.ped", "");
+  EXPECT_EXIT(
+      {
+        FILE* file = std::fopen(path.c_str(), "w");  // reading it fails
+        Pedigree pedigree;
+        SetLayout(pedigree, Markers(1));
+        pedigree.ReadFile(file);
+      },
+      ExitedWithCode(1), HasSubstr("Couldn't read pedigree file"));
+  std::remove(path.c_str());
 }
 
 TEST(PedigreeReaderDeathTest, FileThatCannotBeOpened) {
