@@ -43,7 +43,7 @@ GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic)
   // A planes all 0, B planes all 1: every genotype untyped.
   planes.assign(size_t(persons) * 2 * words, 0);
   for (int p = 0; p < persons; p++) {
-    uint64_t* b = &planes[size_t(p) * 2 * words + words];
+    uint64_t* b = planes.data() + size_t(p) * 2 * words + words;
     for (int w = 0; w < words; w++) b[w] = AllUntypedB;
   }
   codes.assign(size_t(persons) * 2 * multiallelic, 0);

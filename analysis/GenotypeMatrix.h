@@ -50,10 +50,14 @@ class GenotypeMatrix {
   // 64-marker words in each bit plane of a person.
   int Words() const { return words; }
 
-  // The person's A plane (Words() words) followed by its B plane.
-  const uint64_t* Planes(int person) const { return &planes[size_t(person) * 2 * words]; }
+  // The person's A plane (Words() words) followed by its B plane. Pointer
+  // arithmetic, not indexing: either array is empty when its kind of
+  // marker is missing.
+  const uint64_t* Planes(int person) const { return planes.data() + size_t(person) * 2 * words; }
   // The person's two allele codes per multiallelic marker, marker by marker.
-  const uint32_t* Codes(int person) const { return &codes[size_t(person) * 2 * multiallelic]; }
+  const uint32_t* Codes(int person) const {
+    return codes.data() + size_t(person) * 2 * multiallelic;
+  }
 
  private:
   int persons = 0;
