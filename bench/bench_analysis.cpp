@@ -152,7 +152,8 @@ void BM_ScoreTenMillionPairs(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(1));
   for (auto _ : state) {
     ScorePairs(store, mahalanobis, 50, threads);
-    benchmark::DoNotOptimize(store.order[0].score);
+    const double score = store.order[0].score;
+    benchmark::DoNotOptimize(score);
   }
   state.counters["pairs"] = pairCount;
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();

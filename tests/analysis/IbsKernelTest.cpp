@@ -33,7 +33,7 @@ void AddIbs(int ibs, Counts* counts) { (*counts)[ibs]++; }
 struct RandomGenotypes {
   RandomGenotypes(int persons, int biallelic, int multiallelic, uint64_t seed)
       : matrix(persons, biallelic, multiallelic),
-        copies(size_t(persons) * biallelic, GenotypeMatrix::Untyped),
+        copies(size_t(persons) * biallelic, int{GenotypeMatrix::Untyped}),
         codes(size_t(persons) * multiallelic, {0, 0}) {
     std::mt19937_64 random(seed);
     for (int pass = 0; pass < 2; pass++) {

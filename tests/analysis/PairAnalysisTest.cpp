@@ -397,7 +397,7 @@ TEST_F(StoredPairs, AreThoseTypedAtACommonMarkerInLoopOrder) {
   ASSERT_EQ(store.order.size(), 4u);
   for (uint32_t i = 0; i < 4; i++) {
     EXPECT_EQ(store.order[i].pair, i);
-    EXPECT_EQ(store.order[i].score, 0);
+    EXPECT_EQ(double{store.order[i].score}, 0);  // a copy: the packed field is misaligned
   }
 }
 

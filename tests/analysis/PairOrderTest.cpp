@@ -99,7 +99,8 @@ TEST(OrderPairsByScore, GivesTheOrderOfASortByRanksBefore) {
       ASSERT_EQ(store.order.size(), expected.size());
       for (size_t i = 0; i < expected.size(); i++) {
         ASSERT_EQ(store.order[i].pair, expected[i].pair) << "position " << i;
-        ASSERT_EQ(store.order[i].score, expected[i].score) << "position " << i;
+        // Copies: the packed scores are misaligned for a reference.
+        ASSERT_EQ(double{store.order[i].score}, double{expected[i].score}) << "position " << i;
       }
       for (size_t i = 1; i < expected.size(); i++) {
         ASSERT_TRUE(InScoredOrder(store, store.order[i - 1], store.order[i])) << "position " << i;

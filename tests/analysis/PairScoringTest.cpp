@@ -104,7 +104,8 @@ TEST_F(Scoring, TiesOrderByMeanThenDeviation) {
   const uint32_t highNarrow = pairs.AddExact(1.5, std::sqrt(1.0 / 3), ParentOffspring, 4);
   const uint32_t lowNarrow = pairs.AddExact(0.5, std::sqrt(1.0 / 3), OtherRelative, 4);
   ScorePairs(store, false, 4);  // nobody has more than 4 markers: every score is 0
-  for (const RankedPair& entry : store.order) EXPECT_EQ(entry.score, 0);
+  // (Checks take copies of the packed, misaligned scores.)
+  for (const RankedPair& entry : store.order) EXPECT_EQ(double{entry.score}, 0);
   const std::vector<uint32_t> expected = {lowNarrow, lowWide, highNarrow, highWide};
   EXPECT_EQ(Order(), expected);
   ScorePairs(store, true, 4);
@@ -127,7 +128,7 @@ TEST_F(Scoring, MinGenotypesMustBeExceeded) {
   EXPECT_LT(ScoreOf(a), 1.2) << "the far pair widens the class";
 
   ScorePairs(store, true, 176);
-  for (const RankedPair& entry : store.order) EXPECT_EQ(entry.score, 0);
+  for (const RankedPair& entry : store.order) EXPECT_EQ(double{entry.score}, 0);
 }
 
 // One pair in its class: centre (0, 0), spread 1 (Classic) or unit
@@ -225,7 +226,7 @@ TEST_F(Scoring, RescoringStartsFromTheRecords) {
   ASSERT_EQ(store.order.size(), first.size());
   for (size_t i = 0; i < first.size(); i++) {
     EXPECT_EQ(store.order[i].pair, first[i].pair);
-    EXPECT_EQ(store.order[i].score, first[i].score);
+    EXPECT_EQ(double{store.order[i].score}, double{first[i].score});
   }
 }
 

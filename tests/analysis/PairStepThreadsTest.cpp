@@ -23,9 +23,10 @@ std::vector<RecordFields> Fields(const PairStore& store) {
   return fields;
 }
 
+// The scored order, scores copied out of their packed, misaligned fields.
 std::vector<std::tuple<double, uint32_t>> Entries(const PairStore& store) {
   std::vector<std::tuple<double, uint32_t>> entries;
-  for (const RankedPair& entry : store.order) entries.emplace_back(entry.score, entry.pair);
+  for (const RankedPair& entry : store.order) entries.emplace_back(double{entry.score}, entry.pair);
   return entries;
 }
 

@@ -34,7 +34,7 @@ TEST_F(Store, AddPairAppendsTheRecordAndItsEntryWithScoreZero) {
   for (uint32_t i = 0; i < 1000; i++) {
     EXPECT_EQ(store.records[i].markers, i + 1);
     EXPECT_EQ(store.order[i].pair, i);
-    EXPECT_EQ(store.order[i].score, 0);
+    EXPECT_EQ(double{store.order[i].score}, 0);  // a copy: the packed field is misaligned
   }
 }
 
@@ -48,7 +48,7 @@ TEST_F(Store, ResetOrderRestoresTheAnalysisOrder) {
   ASSERT_EQ(store.order.size(), 5u);
   for (uint32_t i = 0; i < 5; i++) {
     EXPECT_EQ(store.order[i].pair, i);
-    EXPECT_EQ(store.order[i].score, 0);
+    EXPECT_EQ(double{store.order[i].score}, 0);
   }
 }
 
