@@ -260,7 +260,8 @@ TEST(BuildLoadLayout, NegativeCountsDescribeNoColumns) {
 using MarkerRegistry = PairStoreTest;
 
 // A smaller second load reuses the names of the first: the registry keeps
-// its count, and the markers past the second load stay untyped.
+// its count, and the markers past the second load stay untyped (or have no
+// slot at all, the persons' arrays being sized from the load's layout).
 TEST_F(MarkerRegistry, SmallerSecondLoadReusesNames) {
   TempPedigreeFile file(
       "1 a 0 0 1 1/2 1/1 3/3\n"
@@ -279,7 +280,8 @@ TEST_F(MarkerRegistry, SmallerSecondLoadReusesNames) {
   EXPECT_EQ(store.Summary(0, 0).markers, 1);
   EXPECT_EQ(store.Summary(0, 0).ibsMean, 2);
   const Person& a = *store.Summary(0, 0).person1;
-  EXPECT_FALSE(a.genotypes[third].IsTyped()) << "third marker not read by the second load";
+  EXPECT_TRUE(third >= a.genotypeSlots || !a.genotypes[third].IsTyped())
+      << "third marker not read by the second load";
 }
 
 // Records the progress calls as text.
