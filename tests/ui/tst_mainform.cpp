@@ -29,7 +29,10 @@ using ScoredOrder = std::vector<std::pair<double, uint32_t>>;
 
 ScoredOrder OrderOf(const TMainScreen& main) {
   ScoredOrder order;
-  for (const RankedPair& entry : main.Store().order) order.emplace_back(entry.score, entry.pair);
+  for (const RankedPair& entry : main.Store().order) {
+    const double score = entry.score;  // a packed member: read it, bind no reference to it
+    order.emplace_back(score, entry.pair);
+  }
   return order;
 }
 
