@@ -5,10 +5,9 @@
 // should lie at (IBS mean, IBS standard deviation) and its marker count and
 // stores the counts of that many markers that come closest: the mean
 // nearest the given one, then the largest deviation not above the given
-// one (the smallest there is when all are above). A point the counts can
-// hit is hit exactly; any other lands within about 1/markers, never past a
-// pixel edge the given deviation lies on. AddExact also checks the point
-// was hit.
+// one (the smallest there is when all are above), so that a deviation on a
+// pixel's edge keeps its pixel. A point the counts can hit is hit exactly,
+// any other is missed by about 1/markers; AddExact checks the point was hit.
 //
 // A pair names two persons of the store's pedigree: given ones (for the
 // family filter, from a small pedigree read by LoadPedigree), or by default
