@@ -1,11 +1,13 @@
 // The IBS chart: which pairs it shows and how it is drawn on a Canvas.
 #include "analysis/ChartDrawing.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "analysis/SquareCoverage.h"
 #include "pedigree/Pedigree.h"
 
 namespace {
@@ -73,25 +75,36 @@ void DrawTicks(Canvas& canvas, const PlotArea& plot, int labelWidth, int labelHe
   }
 }
 
-// One square per shown pair in store order, so the most outlying lie on
-// top. A square of the same class on the same pixel as the one drawn just
-// before it is skipped.
+// A square to draw: its centre and class.
+struct Square {
+  int x, y, relationship;
+};
+
+// The picture of one square per shown pair in store order, so the most
+// outlying lie on top. Only the squares that would show are drawn: the
+// pairs are walked topmost first and a square that the squares above it
+// hide completely is skipped, so millions of pairs in a dense cloud cost
+// a few thousand canvas calls and the picture is the same pixel for pixel.
 void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
                  const PlotArea& plot, int halfSize) {
   ShownPairFilter shown(store, view);
-  int lastClass = -1, lastX = -1, lastY = -1;
-  for (const RankedPair& entry : store.order) {
-    if (!shown.Shows(entry.pair)) continue;
-    const int relationship = store.records[entry.pair].relationship;
-    int x = plot.PixelX(store.MeanOf(entry.pair));
-    int y = plot.PixelY(store.StdDevOf(entry.pair));
-    if (relationship == lastClass && x == lastX && y == lastY) continue;
-    canvas.SetBrushColor(view.classColors[relationship]);
-    canvas.SetPenColor(view.classOutlineColors[relationship]);
-    canvas.Rectangle(x - halfSize, y - halfSize, x + halfSize, y + halfSize);
-    lastClass = relationship;
-    lastX = x;
-    lastY = y;
+  const int top = plot.top < plot.bottom ? plot.top : plot.bottom;
+  const int bottom = plot.top < plot.bottom ? plot.bottom : plot.top;
+  SquareCoverage coverage(plot.left - halfSize, top - halfSize, plot.right + halfSize + 1,
+                          bottom + halfSize + 1, halfSize);
+  std::vector<Square> visible;
+  for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
+    if (!shown.Shows(*record)) continue;
+    int x = plot.PixelX(IbsMean(*record));
+    int y = plot.PixelY(IbsStdDev(*record));
+    if (!coverage.CoverUnlessHidden(x, y)) continue;
+    visible.push_back(Square{x, y, static_cast<int>(record->relationship)});
+  }
+  for (auto square = visible.rbegin(); square != visible.rend(); ++square) {
+    canvas.SetBrushColor(view.classColors[square->relationship]);
+    canvas.SetPenColor(view.classOutlineColors[square->relationship]);
+    canvas.Rectangle(square->x - halfSize, square->y - halfSize, square->x + halfSize,
+                     square->y + halfSize);
   }
 }
 
@@ -150,8 +163,7 @@ ShownPairFilter::ShownPairFilter(const PairStore& store, const ChartView& view)
   }
 }
 
-bool ShownPairFilter::Shows(uint32_t index) const {
-  const PairRecord& record = store.records[index];
+bool ShownPairFilter::Shows(const PairRecord& record) const {
   if (static_cast<int64_t>(record.markers) <= view.minGenotypes) return false;
   if (record.relationship >= RelationshipClassCount) return false;
   if (!view.classVisible[record.relationship]) return false;
@@ -233,10 +245,13 @@ TirveshString FormatFixed(double value, int decimals) {
     std::snprintf(text, sizeof text, "%f", value);
     return TirveshString(text);
   }
-  // "d.dddddddddddddde+XX"; the separator depends on the C locale, so
-  // only the digits and the exponent are read.
+  // "d.dddddddddddddde+XX", as printf's "%.14e" writes it but without its
+  // cost (lists format millions of numbers); only the digits and the
+  // exponent are read.
   char scientific[40];
-  std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+  std::to_chars_result written = std::to_chars(scientific, scientific + sizeof scientific - 1,
+                                               std::fabs(value), std::chars_format::scientific, 14);
+  *written.ptr = '\0';
   std::string digits;
   const char* p = scientific;
   for (; *p != '\0' && *p != 'e'; p++) {

@@ -35,7 +35,7 @@ struct ChartMapping {
 
 // True when view.selectedFamily names a family of the store's pedigree.
 bool FamilyFilterOn(const PairStore& store, const ChartView& view);
-// Tells by record index whether the chart shows a stored pair: more markers
+// Tells whether the chart shows a stored pair: more markers
 // than view.minGenotypes, its class visible, and (with the family filter
 // on) either person in the selected family (case-sensitive). Works on the
 // records and one flag per person, so it stays fast over millions of
@@ -43,7 +43,7 @@ bool FamilyFilterOn(const PairStore& store, const ChartView& view);
 class ShownPairFilter {
  public:
   ShownPairFilter(const PairStore& store, const ChartView& view);
-  bool Shows(uint32_t index) const;
+  bool Shows(const PairRecord& record) const;
 
  private:
   const PairStore& store;

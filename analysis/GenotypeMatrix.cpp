@@ -1,6 +1,6 @@
 #include "analysis/GenotypeMatrix.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "lib/Check.h"
 #include "pedigree/Person.h"
@@ -10,43 +10,60 @@ namespace {
 // Every bit of a word whose markers are all untyped: A=0, B=1.
 const uint64_t AllUntypedB = ~uint64_t{0};
 
-// True when every typed genotype of the marker uses at most two distinct
-// alleles; *first and *second receive them (0 when absent).
-bool IsBiallelic(const Pedigree& pedigree, int index, int* first, int* second) {
-  *first = 0;
-  *second = 0;
-  for (int p = 0; p < pedigree.personCount; p++) {
-    const AllelePair& g = pedigree.persons[p]->genotypes[index];
-    if (!g.IsTyped()) continue;
-    for (int allele : {g.allele1, g.allele2}) {
-      if (allele == *first || allele == *second) continue;
-      if (*first == 0) {
-        *first = allele;
-      } else if (*second == 0) {
-        *second = allele;
-      } else {
-        return false;
+// The distinct alleles of every typed genotype of each loaded marker, each
+// list sorted. Read person by person, as the genotypes lie in memory.
+std::vector<std::vector<int>> DistinctAlleles(const Pedigree& pedigree,
+                                              const std::vector<int>& markerIndexes) {
+  std::vector<std::vector<int>> alleles(markerIndexes.size());
+  // Most markers have a handful of alleles: a short list is searched
+  // straight through before anything is inserted.
+  auto add = [](std::vector<int>& list, int allele) {
+    if (list.size() <= 16) {
+      for (int known : list) {
+        if (known == allele) return;
       }
     }
+    auto at = std::lower_bound(list.begin(), list.end(), allele);
+    if (at == list.end() || *at != allele) list.insert(at, allele);
+  };
+  for (int p = 0; p < pedigree.personCount; p++) {
+    const AllelePair* genotypes = pedigree.persons[p]->genotypes;
+    for (size_t m = 0; m < markerIndexes.size(); m++) {
+      const AllelePair& g = genotypes[markerIndexes[m]];
+      if (!g.IsTyped()) continue;
+      add(alleles[m], g.allele1);
+      add(alleles[m], g.allele2);
+    }
   }
-  return true;
+  return alleles;
+}
+
+// The dense code (from 1) of an allele of a sorted allele list.
+uint32_t AlleleCode(const std::vector<int>& list, int allele) {
+  return static_cast<uint32_t>(std::lower_bound(list.begin(), list.end(), allele) - list.begin() +
+                               1);
 }
 
 }  // namespace
 
-GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic)
+GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic, int maxAlleles)
     : persons(persons),
       biallelic(biallelic),
       multiallelic(multiallelic),
-      words((biallelic + 63) / 64) {
+      words((biallelic + 63) / 64),
+      byteCodes(maxAlleles <= MaxByteAlleles) {
   PELMARK_CHECK(persons >= 0 && biallelic >= 0 && multiallelic >= 0);
   // A planes all 0, B planes all 1: every genotype untyped.
   planes.assign(size_t(persons) * 2 * words, 0);
   for (int p = 0; p < persons; p++) {
-    uint64_t* b = planes.data() + size_t(p) * 2 * words + words;
-    for (int w = 0; w < words; w++) b[w] = AllUntypedB;
+    uint64_t* b = &planes[size_t(p) * 2 * words + words];
+    std::fill(b, b + words, AllUntypedB);
   }
-  codes.assign(size_t(persons) * 2 * multiallelic, 0);
+  if (byteCodes) {
+    narrow.assign(size_t(persons) * 2 * multiallelic, 0);
+  } else {
+    wide.assign(size_t(persons) * 2 * multiallelic, 0);
+  }
 }
 
 void GenotypeMatrix::SetBiallelic(int person, int marker, int genotype) {
@@ -63,49 +80,58 @@ void GenotypeMatrix::SetBiallelic(int person, int marker, int genotype) {
 
 void GenotypeMatrix::SetMultiallelic(int person, int marker, uint32_t allele1, uint32_t allele2) {
   PELMARK_CHECK(person >= 0 && person < persons && marker >= 0 && marker < multiallelic);
-  uint32_t* pair = &codes[(size_t(person) * multiallelic + marker) * 2];
-  pair[0] = allele1;
-  pair[1] = allele2;
+  PELMARK_CHECK(!byteCodes || (allele1 <= MaxByteAlleles && allele2 <= MaxByteAlleles));
+  if (allele1 == 0 || allele2 == 0) allele1 = allele2 = 0;
+  const size_t first = size_t(person) * 2 * multiallelic + marker;
+  const size_t second = first + multiallelic;
+  if (byteCodes) {
+    narrow[first] = static_cast<uint8_t>(allele1);
+    narrow[second] = static_cast<uint8_t>(allele2);
+  } else {
+    wide[first] = allele1;
+    wide[second] = allele2;
+  }
 }
 
 GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
                                             const std::vector<int>& markerIndexes) {
   const int n = pedigree.personCount;
+  std::vector<std::vector<int>> alleles = DistinctAlleles(pedigree, markerIndexes);
   std::vector<int> biallelicIndexes, multiallelicIndexes;
-  std::vector<int> secondAllele;  // the allele a genotype counts copies of
-  for (int index : markerIndexes) {
-    int first = 0, second = 0;
-    if (IsBiallelic(pedigree, index, &first, &second)) {
-      biallelicIndexes.push_back(index);
-      secondAllele.push_back(second);
+  std::vector<int> countedAllele;  // per biallelic marker: the allele a genotype counts
+  std::vector<size_t> multiallelicLists;
+  size_t maxAlleles = 0;
+  for (size_t m = 0; m < markerIndexes.size(); m++) {
+    if (alleles[m].size() <= 2) {
+      biallelicIndexes.push_back(markerIndexes[m]);
+      countedAllele.push_back(alleles[m].size() == 2 ? alleles[m][1] : 0);
     } else {
-      multiallelicIndexes.push_back(index);
+      multiallelicIndexes.push_back(markerIndexes[m]);
+      multiallelicLists.push_back(m);
+      maxAlleles = std::max(maxAlleles, alleles[m].size());
     }
   }
 
-  GenotypeMatrix matrix(n, static_cast<int>(biallelicIndexes.size()),
-                        static_cast<int>(multiallelicIndexes.size()));
-  for (size_t m = 0; m < biallelicIndexes.size(); m++) {
-    const int index = biallelicIndexes[m];
-    for (int p = 0; p < n; p++) {
-      const AllelePair& g = pedigree.persons[p]->genotypes[index];
+  const int biallelic = static_cast<int>(biallelicIndexes.size());
+  const int multiallelic = static_cast<int>(multiallelicIndexes.size());
+  GenotypeMatrix matrix(n, biallelic, multiallelic, static_cast<int>(maxAlleles));
+  for (int p = 0; p < n; p++) {
+    const AllelePair* genotypes = pedigree.persons[p]->genotypes;
+    uint64_t* a = &matrix.planes[size_t(p) * 2 * matrix.words];
+    uint64_t* b = a + matrix.words;
+    for (int m = 0; m < biallelic; m++) {
+      const AllelePair& g = genotypes[biallelicIndexes[m]];
       if (!g.IsTyped()) continue;
-      const int genotype = (g.allele1 == secondAllele[m]) + (g.allele2 == secondAllele[m]);
-      matrix.SetBiallelic(p, static_cast<int>(m), genotype);
+      const int copies = (g.allele1 == countedAllele[m]) + (g.allele2 == countedAllele[m]);
+      const uint64_t bit = uint64_t{1} << (m % 64);
+      if (copies >= 1) a[m / 64] |= bit;
+      if (copies < 2) b[m / 64] &= ~bit;
     }
-  }
-  std::unordered_map<int, uint32_t> alleleCodes;
-  for (size_t m = 0; m < multiallelicIndexes.size(); m++) {
-    const int index = multiallelicIndexes[m];
-    alleleCodes.clear();
-    auto codeOf = [&](int allele) {
-      auto [it, added] = alleleCodes.emplace(allele, static_cast<uint32_t>(alleleCodes.size() + 1));
-      return it->second;
-    };
-    for (int p = 0; p < n; p++) {
-      const AllelePair& g = pedigree.persons[p]->genotypes[index];
+    for (int m = 0; m < multiallelic; m++) {
+      const AllelePair& g = genotypes[multiallelicIndexes[m]];
       if (!g.IsTyped()) continue;
-      matrix.SetMultiallelic(p, static_cast<int>(m), codeOf(g.allele1), codeOf(g.allele2));
+      const std::vector<int>& list = alleles[multiallelicLists[m]];
+      matrix.SetMultiallelic(p, m, AlleleCode(list, g.allele1), AlleleCode(list, g.allele2));
     }
   }
   return matrix;

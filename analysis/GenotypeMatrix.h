@@ -6,8 +6,9 @@
 // bit A (at least one copy of the second allele) and bit B (two copies),
 // with the pattern A=0 B=1 for an untyped genotype (and for the padding
 // after the last marker). A marker with more alleles keeps its two allele
-// codes per person (0: untyped). Recoding keeps which alleles are equal,
-// so IBS counts are those of the original alleles. Movable, not copyable.
+// codes per person (0: untyped), a byte each when no marker has more than
+// 255 alleles. Recoding keeps which alleles are equal, so IBS counts are
+// those of the original alleles. Movable, not copyable.
 #ifndef PELMARK_ANALYSIS_GENOTYPEMATRIX_H_
 #define PELMARK_ANALYSIS_GENOTYPEMATRIX_H_
 
@@ -22,10 +23,13 @@ class GenotypeMatrix {
   // 2), or Untyped.
   static const int Untyped = -1;
 
+  // Most alleles of one marker whose codes are kept in a byte.
+  static const int MaxByteAlleles = 255;
+
   GenotypeMatrix() = default;
   // persons rows of biallelic and multiallelic markers, every genotype
-  // untyped.
-  GenotypeMatrix(int persons, int biallelic, int multiallelic);
+  // untyped; no multiallelic marker has more than maxAlleles alleles.
+  GenotypeMatrix(int persons, int biallelic, int multiallelic, int maxAlleles = MaxByteAlleles);
   GenotypeMatrix(const GenotypeMatrix&) = delete;
   GenotypeMatrix& operator=(const GenotypeMatrix&) = delete;
   GenotypeMatrix(GenotypeMatrix&&) = default;
@@ -41,7 +45,8 @@ class GenotypeMatrix {
   // genotype 0, 1, 2 or Untyped.
   void SetBiallelic(int person, int marker, int genotype);
   // REQUIRES: marker < MultiallelicMarkers(); codes 0 (untyped) or a
-  // marker's dense allele code from 1; a genotype is typed when both are.
+  // marker's dense allele code from 1 to maxAlleles; a genotype is typed
+  // when both are nonzero (a half-typed one is stored as untyped).
   void SetMultiallelic(int person, int marker, uint32_t allele1, uint32_t allele2);
 
   int Persons() const { return persons; }
@@ -50,22 +55,25 @@ class GenotypeMatrix {
   // 64-marker words in each bit plane of a person.
   int Words() const { return words; }
 
-  // The person's A plane (Words() words) followed by its B plane. Pointer
-  // arithmetic, not indexing: either array is empty when its kind of
-  // marker is missing.
-  const uint64_t* Planes(int person) const { return planes.data() + size_t(person) * 2 * words; }
-  // The person's two allele codes per multiallelic marker, marker by marker.
-  const uint32_t* Codes(int person) const {
-    return codes.data() + size_t(person) * 2 * multiallelic;
-  }
+  // The person's A plane (Words() words) followed by its B plane.
+  const uint64_t* Planes(int person) const { return &planes[size_t(person) * 2 * words]; }
+  // True when the allele codes are kept in bytes.
+  bool HasByteCodes() const { return byteCodes; }
+  // The person's first allele code at every multiallelic marker, then the
+  // second at every one. REQUIRES: HasByteCodes() (ByteCodes) or not
+  // (WideCodes).
+  const uint8_t* ByteCodes(int person) const { return &narrow[size_t(person) * 2 * multiallelic]; }
+  const uint32_t* WideCodes(int person) const { return &wide[size_t(person) * 2 * multiallelic]; }
 
  private:
   int persons = 0;
   int biallelic = 0;
   int multiallelic = 0;
   int words = 0;
+  bool byteCodes = true;
   std::vector<uint64_t> planes;
-  std::vector<uint32_t> codes;
+  std::vector<uint8_t> narrow;
+  std::vector<uint32_t> wide;
 };
 
 #endif  // PELMARK_ANALYSIS_GENOTYPEMATRIX_H_

@@ -1,6 +1,15 @@
 #include "analysis/IbsKernel.h"
 
+#include <iterator>
+
 namespace {
+
+// What the kernels count over a run of markers.
+struct PlaneCounts {
+  uint64_t typed = 0;  // typed in both
+  uint64_t ibs0 = 0;
+  uint64_t ibs2 = 0;
+};
 
 // Counts over the bit planes of two persons, 64 biallelic markers a word.
 // With A the "at least one copy" bit and B the "two copies" bit (untyped:
@@ -11,21 +20,14 @@ namespace {
 // (the last term keeps out a heterozygote against an untyped genotype,
 // whose bits also both differ).
 //
-// This loop is most of the pair step's time. The compiler builds it for
-// several instruction sets and the loader picks the best one the processor
-// has: AVX-512 with its vector popcount, AVX2, plain popcnt, or the
-// baseline for any x86-64.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__clang__)
-#define PELMARK_KERNEL_CLONES \
-  __attribute__((target_clones("default", "popcnt", "avx2", "arch=icelake-server")))
-#else
-#define PELMARK_KERNEL_CLONES
-#endif
-
-PELMARK_KERNEL_CLONES
-void CountPlanes(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2, const uint64_t* b2,
-                 int words, uint64_t* typed, uint64_t* ibs0, uint64_t* ibs2) {
+// This loop is most of the pair step's time. It is compiled once per
+// instruction set below and the best one the processor has is chosen at
+// run time, by feature, so one binary runs on any x86-64.
+inline __attribute__((always_inline)) void CountPlanesBody(const uint64_t* a1,
+                                                           const uint64_t* b1,
+                                                           const uint64_t* a2,
+                                                           const uint64_t* b2, int words,
+                                                           PlaneCounts* counts) {
   uint64_t both = 0, zero = 0, two = 0;
   for (int w = 0; w < words; w++) {
     const uint64_t typed1 = a1[w] | ~b1[w];
@@ -36,28 +38,174 @@ void CountPlanes(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2, con
     two += __builtin_popcountll(~(diffA | diffB) & typed1);
     zero += __builtin_popcountll(diffA & diffB & ~(a1[w] ^ b1[w]));
   }
-  *typed = both;
-  *ibs0 = zero;
-  *ibs2 = two;
+  counts->typed = both;
+  counts->ibs0 = zero;
+  counts->ibs2 = two;
 }
 
-void AddMultiallelic(const uint32_t* codes1, const uint32_t* codes2, int markers,
-                     IbsCounts* counts) {
-  for (int m = 0; m < markers; m++) {
-    const uint32_t* g1 = codes1 + 2 * m;
-    const uint32_t* g2 = codes2 + 2 * m;
-    if (g1[0] == 0 || g1[1] == 0 || g2[0] == 0 || g2[1] == 0) continue;
-    switch (IbsCountOfAlleles(g1[0], g1[1], g2[0], g2[1])) {
-      case 0:
-        counts->ibs0++;
-        break;
-      case 1:
-        counts->ibs1++;
-        break;
-      default:
-        counts->ibs2++;
-        break;
+// The rule on one marker's byte codes, without branches: adds whether both
+// are typed, and whether they share 0 or 2 alleles, to the counters.
+template <typename Counter>
+inline __attribute__((always_inline)) void CountByteMarker(uint8_t x1, uint8_t x2, uint8_t y1,
+                                                           uint8_t y2, Counter* both,
+                                                           Counter* zero, Counter* two) {
+  const uint8_t typedBoth = (x1 != 0) & (y1 != 0);
+  const uint8_t straight = (x1 == y1) + (x2 == y2);
+  const uint8_t crossed = (x1 == y2) + (x2 == y1);
+  const uint8_t ibs = straight > crossed ? straight : crossed;
+  *both += typedBoth;
+  *zero += typedBoth & (ibs == 0);
+  *two += typedBoth & (ibs == 2);
+}
+
+// Counts over the byte codes of the multiallelic markers: first allele
+// codes x1 and y1 of every marker, then the second ones x2 and y2 (0 for an
+// untyped genotype). Blocks of a fixed 192 markers count in byte counters
+// (never past 255), which lets the compiler compare a whole vector of
+// markers at once; the last markers are counted one by one.
+inline __attribute__((always_inline)) void CountByteCodesBody(const uint8_t* x1,
+                                                              const uint8_t* x2,
+                                                              const uint8_t* y1,
+                                                              const uint8_t* y2, int markers,
+                                                              PlaneCounts* counts) {
+  const int block = 192;
+  uint64_t both = 0, zero = 0, two = 0;
+  int m = 0;
+  for (; m + block <= markers; m += block) {
+    uint8_t blockBoth = 0, blockZero = 0, blockTwo = 0;
+    for (int i = m; i < m + block; i++) {
+      CountByteMarker(x1[i], x2[i], y1[i], y2[i], &blockBoth, &blockZero, &blockTwo);
     }
+    both += blockBoth;
+    zero += blockZero;
+    two += blockTwo;
+  }
+  for (; m < markers; m++) CountByteMarker(x1[m], x2[m], y1[m], y2[m], &both, &zero, &two);
+  counts->typed = both;
+  counts->ibs0 = zero;
+  counts->ibs2 = two;
+}
+
+#define PELMARK_KERNEL_VARIANT(name, isa)                                                     \
+  __attribute__((target(isa))) void CountPlanes##name(                                        \
+      const uint64_t* a1, const uint64_t* b1, const uint64_t* a2, const uint64_t* b2,         \
+      int words, PlaneCounts* counts) {                                                       \
+    CountPlanesBody(a1, b1, a2, b2, words, counts);                                           \
+  }                                                                                           \
+  __attribute__((target(isa))) void CountByteCodes##name(                                     \
+      const uint8_t* x1, const uint8_t* x2, const uint8_t* y1, const uint8_t* y2, int markers, \
+      PlaneCounts* counts) {                                                                  \
+    CountByteCodesBody(x1, x2, y1, y2, markers, counts);                                      \
+  }
+
+void CountPlanesBaseline(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2,
+                         const uint64_t* b2, int words, PlaneCounts* counts) {
+  CountPlanesBody(a1, b1, a2, b2, words, counts);
+}
+void CountByteCodesBaseline(const uint8_t* x1, const uint8_t* x2, const uint8_t* y1,
+                            const uint8_t* y2, int markers, PlaneCounts* counts) {
+  CountByteCodesBody(x1, x2, y1, y2, markers, counts);
+}
+#if defined(__x86_64__)
+PELMARK_KERNEL_VARIANT(Popcnt, "popcnt")
+PELMARK_KERNEL_VARIANT(Avx2, "popcnt,avx2")
+PELMARK_KERNEL_VARIANT(Avx512, "popcnt,avx2,avx512f,avx512bw,avx512vpopcntdq")
+#endif
+
+// The kernels of one instruction set.
+struct Kernels {
+  const char* name;
+  void (*planes)(const uint64_t*, const uint64_t*, const uint64_t*, const uint64_t*, int,
+                 PlaneCounts*);
+  void (*bytes)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, int,
+                PlaneCounts*);
+};
+
+const Kernels kernelSets[] = {
+#if defined(__x86_64__)
+    {"avx512", CountPlanesAvx512, CountByteCodesAvx512},
+    {"avx2", CountPlanesAvx2, CountByteCodesAvx2},
+    {"popcnt", CountPlanesPopcnt, CountByteCodesPopcnt},
+#endif
+    {"baseline", CountPlanesBaseline, CountByteCodesBaseline},
+};
+
+bool ProcessorRuns(const Kernels& kernels) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  const std::string name = kernels.name;
+  if (name == "avx512") {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("avx2");
+  }
+  if (name == "avx2") return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  if (name == "popcnt") return __builtin_cpu_supports("popcnt");
+#endif
+  return true;
+}
+
+// The best kernels this processor runs, chosen once.
+const Kernels& BestKernels() {
+  static const Kernels& best = [] () -> const Kernels& {
+    for (const Kernels& kernels : kernelSets) {
+      if (ProcessorRuns(kernels)) return kernels;
+    }
+    return kernelSets[std::size(kernelSets) - 1];
+  }();
+  return best;
+}
+
+void AddCounts(const PlaneCounts& part, IbsCounts* counts) {
+  counts->ibs0 += static_cast<uint32_t>(part.ibs0);
+  counts->ibs1 += static_cast<uint32_t>(part.typed - part.ibs0 - part.ibs2);
+  counts->ibs2 += static_cast<uint32_t>(part.ibs2);
+}
+
+IbsCounts CountWith(const Kernels& kernels, const GenotypeMatrix& matrix, int p1, int p2) {
+  IbsCounts counts;
+  const int words = matrix.Words();
+  if (words > 0) {
+    const uint64_t* planes1 = matrix.Planes(p1);
+    const uint64_t* planes2 = matrix.Planes(p2);
+    PlaneCounts part;
+    kernels.planes(planes1, planes1 + words, planes2, planes2 + words, words, &part);
+    AddCounts(part, &counts);
+  }
+  const int markers = matrix.MultiallelicMarkers();
+  if (markers == 0) return counts;
+  if (matrix.HasByteCodes()) {
+    const uint8_t* codes1 = matrix.ByteCodes(p1);
+    const uint8_t* codes2 = matrix.ByteCodes(p2);
+    PlaneCounts part;
+    kernels.bytes(codes1, codes1 + markers, codes2, codes2 + markers, markers, &part);
+    AddCounts(part, &counts);
+    return counts;
+  }
+  const uint32_t* codes1 = matrix.WideCodes(p1);
+  const uint32_t* codes2 = matrix.WideCodes(p2);
+  for (int m = 0; m < markers; m++) {
+    if (codes1[m] == 0 || codes2[m] == 0) continue;
+    int ibs = IbsCountOfAlleles(codes1[m], codes1[markers + m], codes2[m], codes2[markers + m]);
+    (ibs == 0 ? counts.ibs0 : ibs == 1 ? counts.ibs1 : counts.ibs2)++;
+  }
+  return counts;
+}
+
+// The plain rule on the multiallelic codes, marker by marker.
+void AddMultiallelicPlain(const GenotypeMatrix& matrix, int p1, int p2, IbsCounts* counts) {
+  const int markers = matrix.MultiallelicMarkers();
+  for (int m = 0; m < markers; m++) {
+    uint32_t x1, x2, y1, y2;
+    if (matrix.HasByteCodes()) {
+      x1 = matrix.ByteCodes(p1)[m], x2 = matrix.ByteCodes(p1)[markers + m];
+      y1 = matrix.ByteCodes(p2)[m], y2 = matrix.ByteCodes(p2)[markers + m];
+    } else {
+      x1 = matrix.WideCodes(p1)[m], x2 = matrix.WideCodes(p1)[markers + m];
+      y1 = matrix.WideCodes(p2)[m], y2 = matrix.WideCodes(p2)[markers + m];
+    }
+    if (x1 == 0 || x2 == 0 || y1 == 0 || y2 == 0) continue;
+    int ibs = IbsCountOfAlleles(x1, x2, y1, y2);
+    (ibs == 0 ? counts->ibs0 : ibs == 1 ? counts->ibs1 : counts->ibs2)++;
   }
 }
 
@@ -81,19 +229,25 @@ int IbsCountOfAlleles(uint32_t a1, uint32_t a2, uint32_t b1, uint32_t b2) {
 }
 
 IbsCounts CountIbs(const GenotypeMatrix& matrix, int p1, int p2) {
-  IbsCounts counts;
-  const int words = matrix.Words();
-  if (words > 0) {
-    const uint64_t* planes1 = matrix.Planes(p1);
-    const uint64_t* planes2 = matrix.Planes(p2);
-    uint64_t typed = 0, ibs0 = 0, ibs2 = 0;
-    CountPlanes(planes1, planes1 + words, planes2, planes2 + words, words, &typed, &ibs0, &ibs2);
-    counts.ibs0 = static_cast<uint32_t>(ibs0);
-    counts.ibs2 = static_cast<uint32_t>(ibs2);
-    counts.ibs1 = static_cast<uint32_t>(typed - ibs0 - ibs2);
+  return CountWith(BestKernels(), matrix, p1, p2);
+}
+
+const char* ActiveKernel() { return BestKernels().name; }
+
+std::vector<std::string> AvailableKernels() {
+  std::vector<std::string> names;
+  for (const Kernels& kernels : kernelSets) {
+    if (ProcessorRuns(kernels)) names.push_back(kernels.name);
   }
-  AddMultiallelic(matrix.Codes(p1), matrix.Codes(p2), matrix.MultiallelicMarkers(), &counts);
-  return counts;
+  return names;
+}
+
+IbsCounts CountIbsWithKernel(const std::string& name, const GenotypeMatrix& matrix, int p1,
+                             int p2) {
+  for (const Kernels& kernels : kernelSets) {
+    if (name == kernels.name && ProcessorRuns(kernels)) return CountWith(kernels, matrix, p1, p2);
+  }
+  return CountIbs(matrix, p1, p2);
 }
 
 IbsCounts CountIbsPlain(const GenotypeMatrix& matrix, int p1, int p2) {
@@ -106,6 +260,6 @@ IbsCounts CountIbsPlain(const GenotypeMatrix& matrix, int p1, int p2) {
     int ibs = IbsCountOfAlleles(1 + (g1 >= 2), 1 + (g1 >= 1), 1 + (g2 >= 2), 1 + (g2 >= 1));
     (ibs == 0 ? counts.ibs0 : ibs == 1 ? counts.ibs1 : counts.ibs2)++;
   }
-  AddMultiallelic(matrix.Codes(p1), matrix.Codes(p2), matrix.MultiallelicMarkers(), &counts);
+  AddMultiallelicPlain(matrix, p1, p2, &counts);
   return counts;
 }

@@ -5,11 +5,13 @@
 // out 64 markers at a time with AND, XOR and popcount; multiallelic markers
 // take the plain rule on their allele codes. The fastest instructions the
 // processor has are chosen at run time; CountIbsPlain is the marker-by-
-// marker reference the tests hold the kernel to.
+// marker reference the tests hold every variant to.
 #ifndef PELMARK_ANALYSIS_IBSKERNEL_H_
 #define PELMARK_ANALYSIS_IBSKERNEL_H_
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "analysis/GenotypeMatrix.h"
 
@@ -26,6 +28,16 @@ int IbsCountOfAlleles(uint32_t a1, uint32_t a2, uint32_t b1, uint32_t b2);
 
 // The counts of persons p1 and p2 over every marker of the matrix.
 IbsCounts CountIbs(const GenotypeMatrix& matrix, int p1, int p2);
+
+// The kernel variant CountIbs uses on this processor: "avx512" (AVX-512
+// with its vector popcount), "avx2", "popcnt" or "baseline".
+const char* ActiveKernel();
+// Every variant this processor runs, best first.
+std::vector<std::string> AvailableKernels();
+// CountIbs with the named variant (for tests; an unknown or unavailable
+// name gives CountIbs).
+IbsCounts CountIbsWithKernel(const std::string& name, const GenotypeMatrix& matrix, int p1,
+                             int p2);
 
 // The same counts, marker by marker from the genotypes the matrix decodes
 // to; slow, for tests.

@@ -145,11 +145,15 @@ void ClassifyFamilyPairs(const Pedigree& pedigree, const PairSlots& slots, PairR
   }
 }
 
-// Moves the pairs typed at a common marker to the front, in slot order.
+// Moves the pairs typed at a common marker to the front, in slot order,
+// and numbers them in that order.
 void DropUntypedPairs(std::vector<PairRecord>& records) {
   size_t kept = 0;
   for (size_t i = 0; i < records.size(); i++) {
-    if (records[i].markers != 0) records[kept++] = records[i];
+    if (records[i].markers == 0) continue;
+    records[kept] = records[i];
+    records[kept].analysisIndex = static_cast<uint32_t>(kept);
+    kept++;
   }
   records.resize(kept);
   records.shrink_to_fit();
@@ -239,7 +243,6 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   const Pedigree& pedigree = *store.pedigree;
   const int n = pedigree.personCount;
   store.records.clear();
-  store.order.clear();
 
   // Every pair gets its slot first; threads fill the slots of whole row
   // blocks, so the stored order is the loop order for any thread count.
@@ -262,7 +265,6 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   ClassifyFamilyPairs(pedigree, slots, records.data());
   DropUntypedPairs(records);
   store.records = std::move(records);
-  store.ResetOrder();
 }
 
 void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,

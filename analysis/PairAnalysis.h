@@ -27,9 +27,8 @@ inline int64_t PairsAmong(int64_t n) { return n * (n - 1) / 2; }
 // n(n-1)/2 for all pairs, the sum of f(f-1)/2 over the families otherwise.
 int64_t PairBound(const Pedigree& pedigree, bool allPairs);
 
-// Memory one stored pair costs: its record and its entry in the scored
-// order.
-const int64_t BytesPerStoredPair = sizeof(PairRecord) + sizeof(RankedPair);
+// Memory one stored pair costs.
+const int64_t BytesPerStoredPair = sizeof(PairRecord);
 
 // The most pairs one analysis may store on a machine with physicalMemory
 // bytes: what half of that memory holds at BytesPerStoredPair, and never
@@ -66,7 +65,7 @@ struct AnalysisTimings {
 // two members of each family (allPairs false) or every two persons
 // (allPairs true), the earlier in person order as person1, and stores in
 // loop order each pair with at least one marker typed in both, with its
-// relationship class; the scored order is that order with score 0. The
+// relationship class, score 0. The
 // result does not depend on the thread count. Reports progress through
 // the installed ProgressSink. Every problem in the file, and a pair count
 // beyond PairLimit, ends the program through FatalError. The caller scores

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -61,6 +62,16 @@ bool WriteAll(int fd, const char* data, size_t left) {
   return true;
 }
 
+// PersonLabel(person).Text() without the intermediate strings: up to the
+// first zero byte of the joined label, as a C string reads it.
+std::string LabelText(const Person& person) {
+  std::string label(person.familyId.Text(), person.familyId.Length());
+  label += "->";
+  label.append(person.personId.Text(), person.personId.Length());
+  label.resize(std::strlen(label.c_str()));
+  return label;
+}
+
 }  // namespace
 
 TirveshString PersonLabel(const Person& person) {
@@ -69,8 +80,8 @@ TirveshString PersonLabel(const Person& person) {
 
 PairRow MakePairRow(const PairSummary& pair) {
   PairRow row;
-  row.text[0] = PersonLabel(*pair.person1).Text();
-  row.text[1] = PersonLabel(*pair.person2).Text();
+  row.text[0] = LabelText(*pair.person1);
+  row.text[1] = LabelText(*pair.person2);
   row.text[2] = std::to_string(pair.markers);
   row.text[3] = FormatFixed(pair.ibsMean, 2).Text();
   row.text[4] = FormatFixed(pair.ibsStdDev, 2).Text();
@@ -108,11 +119,11 @@ std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& vi
       (cy - mapping.plotOriginY) * mapping.sdAxisSpan / mapping.plotSpanY + mapping.sdAxisMin;
 
   ShownPairFilter shown(store, view);
-  for (auto entry = store.order.rbegin(); entry != store.order.rend(); ++entry) {
-    if (!(std::fabs(store.MeanOf(entry->pair) - centreMean) < meanTolerance)) continue;
-    if (!(std::fabs(store.StdDevOf(entry->pair) - centreSd) < sdTolerance)) continue;
-    if (!shown.Shows(entry->pair)) continue;
-    selected.push_back(store.Summary(entry->pair, entry->score));
+  for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
+    if (!(std::fabs(IbsMean(*record) - centreMean) < meanTolerance)) continue;
+    if (!(std::fabs(IbsStdDev(*record) - centreSd) < sdTolerance)) continue;
+    if (!shown.Shows(*record)) continue;
+    selected.push_back(store.Summary(*record));
     if (static_cast<int>(selected.size()) == MaxSelectedPairs) break;
   }
   return selected;
@@ -122,10 +133,10 @@ void ForEachShownPair(const PairStore& store, const ChartView& view, int limit,
                       const std::function<void(const PairSummary&)>& visit) {
   ShownPairFilter shown(store, view);
   int visited = 0;
-  for (auto entry = store.order.rbegin(); entry != store.order.rend(); ++entry) {
+  for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
     if (limit >= 0 && visited >= limit) break;
-    if (!shown.Shows(entry->pair)) continue;
-    visit(store.Summary(entry->pair, entry->score));
+    if (!shown.Shows(*record)) continue;
+    visit(store.Summary(*record));
     visited++;
   }
 }

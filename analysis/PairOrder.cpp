@@ -17,119 +17,137 @@ uint64_t ScoreKey(double score) {
   return bits;
 }
 
-// Below this many entries a range is sorted by comparison.
+// Below this many records a range is sorted by comparison.
 const size_t SmallRange = 64;
+// Bits of the score key one split sorts on: 2048 buckets.
+const int DigitBits = 11;
 
-// A range whose entries share the score bytes above `shift` + 8.
+// A range of records to sort.
 struct Range {
-  RankedPair* begin;
-  RankedPair* end;
-  int shift;  // bit position of the next score byte to split on; < 0: none
+  PairRecord* begin;
+  PairRecord* end;
 };
 
-// Splits a range by the score byte at range.shift into up to 256 buckets in
-// place (each entry is moved straight to its bucket, as in an American flag
-// sort, so no second array is needed) and appends the buckets that still
-// need sorting to *pending. A byte that every entry shares is skipped.
-void SplitByScoreByte(Range range, std::vector<Range>* pending) {
-  size_t counts[256];
-  for (; range.shift >= 0; range.shift -= 8) {
-    std::fill(counts, counts + 256, 0);
-    for (RankedPair* p = range.begin; p != range.end; p++) {
-      counts[(ScoreKey(p->score) >> range.shift) & 255]++;
-    }
-    if (*std::max_element(counts, counts + 256) < size_t(range.end - range.begin)) break;
+// Splits a range into buckets by the DigitBits bits of the score key just
+// below the bits that every key of the range shares, so the buckets cover
+// the keys actually there. Records are moved straight to their bucket in
+// place (as in an American flag sort, so no second array is needed). The
+// buckets that still need sorting go to *pending; a range whose keys are
+// all equal goes to *equalScores.
+void SplitByScore(Range range, std::vector<Range>* pending, std::vector<Range>* equalScores) {
+  uint64_t low = ~uint64_t{0}, high = 0;
+  for (PairRecord* p = range.begin; p != range.end; p++) {
+    const uint64_t key = ScoreKey(p->score);
+    low = key < low ? key : low;
+    high = key > high ? key : high;
   }
-  if (range.shift < 0) {
-    pending->push_back(range);
+  if (low == high) {
+    equalScores->push_back(range);
     return;
   }
-  RankedPair* bucketEnd[256];
-  RankedPair* next[256];
-  RankedPair* position = range.begin;
-  for (int b = 0; b < 256; b++) {
+  const int differing = 64 - __builtin_clzll(low ^ high);  // bits below the shared prefix
+  const int shift = differing > DigitBits ? differing - DigitBits : 0;
+  const int buckets = 1 << DigitBits;
+  // Every key shares low's bits above `differing`, so this is below buckets.
+  auto digit = [&](const PairRecord& record) {
+    return static_cast<int>((ScoreKey(record.score) >> shift) - (low >> shift));
+  };
+  std::vector<size_t> counts(buckets, 0);
+  for (PairRecord* p = range.begin; p != range.end; p++) counts[digit(*p)]++;
+  std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
+  PairRecord* position = range.begin;
+  for (int b = 0; b < buckets; b++) {
     next[b] = position;
     position += counts[b];
     bucketEnd[b] = position;
   }
-  for (int b = 0; b < 256; b++) {
+  for (int b = 0; b < buckets; b++) {
     while (next[b] != bucketEnd[b]) {
-      RankedPair entry = *next[b];
-      int target = static_cast<int>((ScoreKey(entry.score) >> range.shift) & 255);
+      PairRecord record = *next[b];
+      int target = digit(record);
       while (target != b) {
-        std::swap(entry, *next[target]++);
-        target = static_cast<int>((ScoreKey(entry.score) >> range.shift) & 255);
+        std::swap(record, *next[target]++);
+        target = digit(record);
       }
-      *next[b]++ = entry;
+      *next[b]++ = record;
     }
   }
-  RankedPair* begin = range.begin;
-  for (int b = 0; b < 256; b++) {
-    if (bucketEnd[b] - begin > 1) pending->push_back(Range{begin, bucketEnd[b], range.shift - 8});
+  PairRecord* begin = range.begin;
+  for (int b = 0; b < buckets; b++) {
+    if (bucketEnd[b] - begin > 1) pending->push_back(Range{begin, bucketEnd[b]});
     begin = bucketEnd[b];
   }
 }
 
-// Sorts entries of one equal score by IBS mean, IBS SD and analysis order.
-// The keys are worked out once per entry, not once per comparison.
-void SortEqualScores(const PairStore& store, RankedPair* begin, RankedPair* end) {
+// Sorts records of one equal score by IBS mean, IBS SD and analysis order.
+// The keys are worked out once per record, not once per comparison.
+void SortEqualScores(PairRecord* begin, PairRecord* end) {
   struct TieKey {
     double mean, sd;
-    RankedPair entry;
+    uint32_t analysisIndex;
+    uint32_t position;
   };
   std::vector<TieKey> keys;
   keys.reserve(end - begin);
-  for (RankedPair* p = begin; p != end; p++) {
-    keys.push_back(TieKey{store.MeanOf(p->pair), store.StdDevOf(p->pair), *p});
+  for (PairRecord* p = begin; p != end; p++) {
+    keys.push_back(TieKey{IbsMean(*p), IbsStdDev(*p), p->analysisIndex,
+                          static_cast<uint32_t>(p - begin)});
   }
   std::sort(keys.begin(), keys.end(), [](const TieKey& a, const TieKey& b) {
     if (a.mean != b.mean) return a.mean < b.mean;
     if (a.sd != b.sd) return a.sd < b.sd;
-    return a.entry.pair < b.entry.pair;
+    return a.analysisIndex < b.analysisIndex;
   });
-  for (size_t i = 0; i < keys.size(); i++) begin[i] = keys[i].entry;
+  std::vector<PairRecord> sorted;
+  sorted.reserve(keys.size());
+  for (const TieKey& key : keys) sorted.push_back(begin[key.position]);
+  std::copy(sorted.begin(), sorted.end(), begin);
 }
 
 // Sorts one range completely.
-void SortRange(const PairStore& store, Range range) {
-  std::vector<Range> pending{range};
-  while (!pending.empty()) {
+void SortRange(Range range) {
+  std::vector<Range> pending{range}, equalScores;
+  while (!pending.empty() || !equalScores.empty()) {
+    if (!equalScores.empty()) {
+      Range r = equalScores.back();
+      equalScores.pop_back();
+      SortEqualScores(r.begin, r.end);
+      continue;
+    }
     Range r = pending.back();
     pending.pop_back();
-    if (r.shift < 0) {
-      SortEqualScores(store, r.begin, r.end);
-    } else if (size_t(r.end - r.begin) <= SmallRange) {
-      std::sort(r.begin, r.end, [&](const RankedPair& a, const RankedPair& b) {
-        return RanksBefore(store, a, b);
-      });
+    if (size_t(r.end - r.begin) <= SmallRange) {
+      std::sort(r.begin, r.end, RanksBefore);
     } else {
-      SplitByScoreByte(r, &pending);
+      SplitByScore(r, &pending, &equalScores);
     }
   }
 }
 
 }  // namespace
 
-bool RanksBefore(const PairStore& store, const RankedPair& a, const RankedPair& b) {
+bool RanksBefore(const PairRecord& a, const PairRecord& b) {
   uint64_t keyA = ScoreKey(a.score), keyB = ScoreKey(b.score);
   if (keyA != keyB) return keyA < keyB;
-  double meanA = store.MeanOf(a.pair), meanB = store.MeanOf(b.pair);
+  double meanA = IbsMean(a), meanB = IbsMean(b);
   if (meanA != meanB) return meanA < meanB;
-  double sdA = store.StdDevOf(a.pair), sdB = store.StdDevOf(b.pair);
+  double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
   if (sdA != sdB) return sdA < sdB;
-  return a.pair < b.pair;
+  return a.analysisIndex < b.analysisIndex;
 }
 
 void OrderPairsByScore(PairStore& store, int threads) {
-  if (store.order.size() < 2) return;
+  std::vector<PairRecord>& records = store.records;
+  if (records.size() < 2) return;
   // One split on the calling thread, then the buckets on every thread.
-  Range whole{store.order.data(), store.order.data() + store.order.size(), 56};
-  std::vector<Range> buckets;
-  if (store.order.size() <= SmallRange) {
+  Range whole{records.data(), records.data() + records.size()};
+  std::vector<Range> buckets, equalScores;
+  if (records.size() <= SmallRange) {
     buckets.push_back(whole);
   } else {
-    SplitByScoreByte(whole, &buckets);
+    SplitByScore(whole, &buckets, &equalScores);
   }
+  for (const Range& range : equalScores) buckets.push_back(range);
   RunTasks(ThreadCount(threads), static_cast<int64_t>(buckets.size()),
-           [&](int64_t b) { SortRange(store, buckets[b]); });
+           [&](int64_t b) { SortRange(buckets[b]); });
 }

@@ -28,15 +28,15 @@ int ClassOf(const PairRecord& record) {
   return record.relationship;
 }
 
-// Sums the included pairs of every class, in analysis order, and turns the
+// Sums the included pairs of every class, in stored order, and turns the
 // sums into means, sample variances and the sample covariance. A class of
 // at most one pair gets means 0, variances 1 and covariance 0.
 void ComputeClassMoments(const PairStore& store, int minGenotypes,
                          ClassMoments moments[RelationshipClassCount]) {
   for (const PairRecord& record : store.records) {
     if (!IsIncluded(record, minGenotypes)) continue;
-    const double mean = IbsMean(record.markers, record.ibs1, record.ibs2);
-    const double sd = IbsStdDev(record.markers, record.ibs1, record.ibs2);
+    const double mean = IbsMean(record);
+    const double sd = IbsStdDev(record);
     ClassMoments& c = moments[ClassOf(record)];
     c.sumMean += mean;
     c.sumMeanSquared += mean * mean;
@@ -63,21 +63,19 @@ void ComputeClassMoments(const PairStore& store, int minGenotypes,
 }
 
 // Gives every included pair score(mean, sd, its class) and every other
-// pair 0, in analysis order. Each pair's score depends on that pair alone,
-// so the threads share the work in fixed chunks.
+// pair 0. Each pair's score depends on that pair alone, so the threads
+// share the work in fixed chunks.
 template <typename ScoreFunction>
 void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, ScoreFunction score) {
-  store.ResetOrder();
   const int64_t count = store.Count();
   const int64_t chunk = 1 << 16;
   RunTasks(ThreadCount(threads), (count + chunk - 1) / chunk, [&](int64_t task) {
     const int64_t end = std::min(count, (task + 1) * chunk);
     for (int64_t i = task * chunk; i < end; i++) {
-      const PairRecord& record = store.records[i];
-      if (!IsIncluded(record, minGenotypes)) continue;
-      store.order[i].score = score(IbsMean(record.markers, record.ibs1, record.ibs2),
-                                   IbsStdDev(record.markers, record.ibs1, record.ibs2),
-                                   ClassOf(record));
+      PairRecord& record = store.records[i];
+      record.score = IsIncluded(record, minGenotypes)
+                         ? score(IbsMean(record), IbsStdDev(record), ClassOf(record))
+                         : 0;
     }
   });
 }
@@ -177,7 +175,7 @@ void ComputeAxisRanges(PairStore& store) {
   }
   store.meanMin = store.meanMax = store.MeanOf(0);
   store.sdMin = store.sdMax = store.StdDevOf(0);
-  for (uint32_t i = 1; i < store.records.size(); i++) {
+  for (int i = 1; i < store.Count(); i++) {
     const double mean = store.MeanOf(i);
     const double sd = store.StdDevOf(i);
     store.meanMin = std::min(store.meanMin, mean);

@@ -1,9 +1,10 @@
 // Outlier scoring and ordering of a store's pairs, and the chart's axis
 // ranges. A pair is included when its markers are strictly more than
-// minGenotypes; excluded pairs score 0. After scoring, store.order is
-// ascending by (outlierScore, ibsMean, ibsStdDev, analysis order): most
-// outlying last. The class sums run in analysis order, so scores never
-// depend on an earlier scoring or on the thread count.
+// minGenotypes; excluded pairs score 0. After scoring, store.records are
+// ascending by (score, IBS mean, IBS SD, analysis order): most outlying
+// last. The class sums run over the records as they are stored (the
+// analysis order at the first scoring, the last scored order after it) on
+// one thread, so the scores never depend on the thread count.
 #ifndef PELMARK_ANALYSIS_PAIRSCORING_H_
 #define PELMARK_ANALYSIS_PAIRSCORING_H_
 
@@ -17,8 +18,7 @@ void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);
 // ScorePairs with the squared Mahalanobis distance from the class centre.
 void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads = 0);
 
-// Sets store.order to the analysis order with every pair's score, not yet
-// ordered by it.
+// Sets every stored pair's score, leaving the records where they are.
 void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
 
 // Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair

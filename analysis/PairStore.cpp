@@ -16,8 +16,9 @@ double IbsMean(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
 double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
   if (markers <= 1) return 0;
   // n S2 - S1^2 = n (n - 1) times the sample variance, computed exactly in
-  // integers (at most 4 n^2 < 2^60 for n < 2^29), so the variance is one
-  // correctly rounded division and does not depend on the marker order.
+  // integers (at most n^2), so the variance is one correctly rounded
+  // division (exact operands up to 94 million markers) and does not depend
+  // on the marker order.
   const int64_t n = markers;
   const int64_t sum = int64_t{ibs1} + 2 * int64_t{ibs2};
   const int64_t sumOfSquares = int64_t{ibs1} + 4 * int64_t{ibs2};
@@ -25,9 +26,7 @@ double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
   return std::sqrt(static_cast<double>(scaled) / static_cast<double>(n * (n - 1)));
 }
 
-PairSummary PairStore::Summary(uint32_t index, double score) const {
-  PELMARK_CHECK(index < records.size());
-  const PairRecord& record = records[index];
+PairSummary PairStore::Summary(const PairRecord& record) const {
   PairSummary pair;
   pair.person1 = pedigree ? pedigree->persons[record.person1] : nullptr;
   pair.person2 = pedigree ? pedigree->persons[record.person2] : nullptr;
@@ -36,42 +35,26 @@ PairSummary PairStore::Summary(uint32_t index, double score) const {
   pair.ibs1 = static_cast<int>(record.ibs1);
   pair.ibs2 = static_cast<int>(record.ibs2);
   pair.ibs0 = pair.markers - pair.ibs1 - pair.ibs2;
-  pair.ibsMean = IbsMean(record.markers, record.ibs1, record.ibs2);
-  pair.ibsStdDev = IbsStdDev(record.markers, record.ibs1, record.ibs2);
-  pair.outlierScore = score;
+  pair.ibsMean = IbsMean(record);
+  pair.ibsStdDev = IbsStdDev(record);
+  pair.outlierScore = record.score;
   return pair;
 }
 
 PairSummary PairStore::Ranked(int rank) const {
-  PELMARK_CHECK(rank >= 0 && rank < static_cast<int>(order.size()));
-  const RankedPair& entry = order[rank];
-  return Summary(entry.pair, entry.score);
-}
-
-double PairStore::MeanOf(uint32_t index) const {
-  const PairRecord& record = records[index];
-  return IbsMean(record.markers, record.ibs1, record.ibs2);
-}
-
-double PairStore::StdDevOf(uint32_t index) const {
-  const PairRecord& record = records[index];
-  return IbsStdDev(record.markers, record.ibs1, record.ibs2);
+  PELMARK_CHECK(rank >= 0 && rank < Count());
+  return Summary(records[rank]);
 }
 
 void PairStore::AddPair(const PairRecord& record) {
   PELMARK_CHECK(records.size() < UINT32_MAX);
-  order.push_back(RankedPair{0.0, static_cast<uint32_t>(records.size())});
   records.push_back(record);
-}
-
-void PairStore::ResetOrder() {
-  order.resize(records.size());
-  for (size_t i = 0; i < records.size(); i++) order[i] = RankedPair{0.0, static_cast<uint32_t>(i)};
+  records.back().analysisIndex = static_cast<uint32_t>(records.size() - 1);
+  records.back().score = 0;
 }
 
 void PairStore::Reset() {
   records = std::vector<PairRecord>();
-  order = std::vector<RankedPair>();
   pedigree.reset();
   meanMin = meanMax = sdMin = sdMax = 0;
 }

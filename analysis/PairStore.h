@@ -1,12 +1,11 @@
 // The analysed pairs of one load: the pedigree they come from, one compact
-// record per pair in analysis order, the scored order and the chart's axis
-// ranges. The desktop program and the batch tool each own their PairStore;
+// record per pair and the chart's axis ranges. The desktop program and the batch tool each own their PairStore;
 // the core keeps none.
 //
-// A stored pair costs 32 bytes: a 20-byte record (the two persons' indexes,
-// the IBS counts, the class) and a 12-byte entry of the scored order (score
-// and record index). IBS mean and standard deviation are derived from the
-// integer counts whenever they are asked for, always to the same doubles.
+// A stored pair costs 32 bytes: the two persons' indexes, the IBS counts,
+// the class, its place in the analysis order and its score. IBS mean and
+// standard deviation are derived from the integer counts whenever they are
+// asked for, always to the same doubles.
 #ifndef PELMARK_ANALYSIS_PAIRSTORE_H_
 #define PELMARK_ANALYSIS_PAIRSTORE_H_
 
@@ -34,7 +33,8 @@ extern const char* const RelationshipNames[RelationshipClassCount];
 const int64_t MaxPairMarkers = (int64_t{1} << 29) - 1;
 
 // One analysed pair as stored: persons by pedigree index, person1 first in
-// the pedigree's order, and the markers typed in both split by IBS count.
+// the pedigree's order, the markers typed in both split by IBS count, the
+// pair's place in the analysis order and its outlier score.
 struct PairRecord {
   uint32_t person1 = 0;
   uint32_t person2 = 0;
@@ -42,24 +42,18 @@ struct PairRecord {
   uint32_t ibs2 = 0;  // markers with IBS 2
   uint32_t markers : 29 = 0;      // markers typed in both (IBS 0 + 1 + 2)
   uint32_t relationship : 3 = 0;  // RelationshipClass
+  uint32_t analysisIndex = 0;     // position in the analysis order
+  double score = 0;               // 0 until scored
 };
-static_assert(sizeof(PairRecord) == 20, "a stored pair record is 20 bytes");
-
-// One entry of the scored order: the pair's score and its record's index.
-// Packed to 12 bytes, as it is the other half of a stored pair's cost.
-#pragma pack(push, 4)
-struct RankedPair {
-  double score;
-  uint32_t pair;
-};
-#pragma pack(pop)
-static_assert(sizeof(RankedPair) == 12, "a scored order entry is 12 bytes");
+static_assert(sizeof(PairRecord) == 32, "a stored pair is 32 bytes");
 
 // IBS mean of a pair with these counts: (ibs1 + 2 ibs2) / markers.
 double IbsMean(uint32_t markers, uint32_t ibs1, uint32_t ibs2);
 // Sample standard deviation of the pair's IBS counts (0 for one marker),
 // from the exact integer sums: sqrt((n S2 - S1^2) / (n (n - 1))).
 double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2);
+inline double IbsMean(const PairRecord& r) { return IbsMean(r.markers, r.ibs1, r.ibs2); }
+inline double IbsStdDev(const PairRecord& r) { return IbsStdDev(r.markers, r.ibs1, r.ibs2); }
 
 // One pair as the lists, the chart and the files show it. A value: the
 // person pointers point into the pedigree of the store it came from.
@@ -85,29 +79,28 @@ class PairStore {
   // The number of stored pairs.
   int Count() const { return static_cast<int>(records.size()); }
 
-  // The pair at position rank of the scored order (0: least outlying).
-  // Before the first scoring the order is the analysis order with score 0.
-  // REQUIRES: 0 <= rank < Count().
+  // The pair at position rank of the stored order (after scoring, 0 is the
+  // least outlying). REQUIRES: 0 <= rank < Count().
   PairSummary Ranked(int rank) const;
-  // The pair of record index (analysis order) with the given score.
-  PairSummary Summary(uint32_t index, double score) const;
+  // The summary of one record of this store.
+  PairSummary Summary(const PairRecord& record) const;
 
-  // IBS mean and standard deviation of the record at index.
-  double MeanOf(uint32_t index) const;
-  double StdDevOf(uint32_t index) const;
+  // IBS mean and standard deviation of the pair at position rank.
+  double MeanOf(int rank) const { return IbsMean(records[rank]); }
+  double StdDevOf(int rank) const { return IbsStdDev(records[rank]); }
 
-  // Appends a record (tests and small callers; the analysis fills the
-  // records directly) and its entry in the scored order, with score 0.
+  // Appends a record as the next pair of the analysis order, score 0
+  // (tests and small callers; the analysis fills the records directly).
   void AddPair(const PairRecord& record);
-  // Makes the scored order the analysis order, every score 0.
-  void ResetOrder();
   // Drops the pairs and the pedigree: back to the start state, ranges
   // included.
   void Reset();
 
   std::unique_ptr<Pedigree> pedigree;  // the persons the records index
-  std::vector<PairRecord> records;     // analysis order
-  std::vector<RankedPair> order;       // scored order, most outlying last
+  // The pairs: in analysis order after the analysis, in scored order (most
+  // outlying last) after scoring. Kept in the order they are read in, so
+  // drawing and listing millions of pairs walks memory front to back.
+  std::vector<PairRecord> records;
   double meanMin = 0, meanMax = 0, sdMin = 0, sdMax = 0;
 };
 
