@@ -56,7 +56,7 @@ GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic, int
   // A planes all 0, B planes all 1: every genotype untyped.
   planes.assign(size_t(persons) * 2 * words, 0);
   for (int p = 0; p < persons; p++) {
-    uint64_t* b = &planes[size_t(p) * 2 * words + words];
+    uint64_t* b = planes.data() + size_t(p) * 2 * words + words;
     std::fill(b, b + words, AllUntypedB);
   }
   if (byteCodes) {
@@ -68,7 +68,7 @@ GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic, int
 
 void GenotypeMatrix::SetBiallelic(int person, int marker, int genotype) {
   PELMARK_CHECK(person >= 0 && person < persons && marker >= 0 && marker < biallelic);
-  uint64_t* a = &planes[size_t(person) * 2 * words];
+  uint64_t* a = planes.data() + size_t(person) * 2 * words;
   uint64_t* b = a + words;
   const uint64_t bit = uint64_t{1} << (marker % 64);
   const int w = marker / 64;
@@ -117,7 +117,7 @@ GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
   GenotypeMatrix matrix(n, biallelic, multiallelic, static_cast<int>(maxAlleles));
   for (int p = 0; p < n; p++) {
     const AllelePair* genotypes = pedigree.persons[p]->genotypes;
-    uint64_t* a = &matrix.planes[size_t(p) * 2 * matrix.words];
+    uint64_t* a = matrix.planes.data() + size_t(p) * 2 * matrix.words;
     uint64_t* b = a + matrix.words;
     for (int m = 0; m < biallelic; m++) {
       const AllelePair& g = genotypes[biallelicIndexes[m]];

@@ -55,15 +55,21 @@ class GenotypeMatrix {
   // 64-marker words in each bit plane of a person.
   int Words() const { return words; }
 
-  // The person's A plane (Words() words) followed by its B plane.
-  const uint64_t* Planes(int person) const { return &planes[size_t(person) * 2 * words]; }
+  // The person's A plane (Words() words) followed by its B plane. (Pointer
+  // arithmetic, not indexing: an array is empty when its kind of marker is
+  // missing.)
+  const uint64_t* Planes(int person) const { return planes.data() + size_t(person) * 2 * words; }
   // True when the allele codes are kept in bytes.
   bool HasByteCodes() const { return byteCodes; }
   // The person's first allele code at every multiallelic marker, then the
   // second at every one. REQUIRES: HasByteCodes() (ByteCodes) or not
   // (WideCodes).
-  const uint8_t* ByteCodes(int person) const { return &narrow[size_t(person) * 2 * multiallelic]; }
-  const uint32_t* WideCodes(int person) const { return &wide[size_t(person) * 2 * multiallelic]; }
+  const uint8_t* ByteCodes(int person) const {
+    return narrow.data() + size_t(person) * 2 * multiallelic;
+  }
+  const uint32_t* WideCodes(int person) const {
+    return wide.data() + size_t(person) * 2 * multiallelic;
+  }
 
  private:
   int persons = 0;

@@ -72,6 +72,25 @@ std::string LabelText(const Person& person) {
   return label;
 }
 
+// A writer to fd that asks the system to start writing each few megabytes
+// to disk as soon as they are written, so a long file is mostly on disk
+// by the time it is flushed, and writing overlaps with making the text.
+ByteWriter FlushingWriter(int fd) {
+  const off_t step = off_t{8} << 20;
+  return [fd, step, written = off_t{0}, flushed = off_t{0}](const char* data,
+                                                            size_t size) mutable {
+    if (!WriteAll(fd, data, size)) return false;
+    written += static_cast<off_t>(size);
+#ifdef __linux__
+    if (written - flushed >= step) {
+      sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+      flushed = written;
+    }
+#endif
+    return true;
+  };
+}
+
 }  // namespace
 
 TirveshString PersonLabel(const Person& person) {
@@ -208,7 +227,7 @@ std::string WriteHiddenFileBeside(const std::string& target, const ByteProducer&
     return std::string();
   }
   bool ok = fchmod(fd, mode) == 0;
-  ok = ok && produce([fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
+  ok = ok && produce(FlushingWriter(fd));
   ok = ok && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (!ok) {

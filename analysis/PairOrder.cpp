@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/ParallelWork.h"
+#include "lib/Check.h"
 
 namespace {
 
@@ -22,25 +23,33 @@ const size_t SmallRange = 64;
 // Bits of the score key one split sorts on: 2048 buckets.
 const int DigitBits = 11;
 
-// A range of records to sort.
+// A range of records to sort, with the least and greatest score key in it.
 struct Range {
   PairRecord* begin;
   PairRecord* end;
+  uint64_t low, high;
 };
 
-// Splits a range into buckets by the DigitBits bits of the score key just
-// below the bits that every key of the range shares, so the buckets cover
-// the keys actually there. Records are moved straight to their bucket in
-// place (as in an American flag sort, so no second array is needed). The
-// buckets that still need sorting go to *pending; a range whose keys are
-// all equal goes to *equalScores.
-void SplitByScore(Range range, std::vector<Range>* pending, std::vector<Range>* equalScores) {
+// The range with the least and greatest key of its records.
+Range KeyRange(PairRecord* begin, PairRecord* end) {
   uint64_t low = ~uint64_t{0}, high = 0;
-  for (PairRecord* p = range.begin; p != range.end; p++) {
+  for (PairRecord* p = begin; p != end; p++) {
     const uint64_t key = ScoreKey(p->score);
     low = key < low ? key : low;
     high = key > high ? key : high;
   }
+  return Range{begin, end, low, high};
+}
+
+// Splits a range into buckets by the DigitBits bits of the score key just
+// below the bits that every key of the range shares, so the buckets cover
+// the keys actually there. Records are moved straight to their bucket in
+// place (as in an American flag sort, so no second array is needed); the
+// counting pass also finds each bucket's least and greatest key. The
+// buckets that still need sorting go to *pending; a range whose keys are
+// all equal goes to *equalScores.
+void SplitByScore(Range range, std::vector<Range>* pending, std::vector<Range>* equalScores) {
+  const uint64_t low = range.low, high = range.high;
   if (low == high) {
     equalScores->push_back(range);
     return;
@@ -53,7 +62,14 @@ void SplitByScore(Range range, std::vector<Range>* pending, std::vector<Range>* 
     return static_cast<int>((ScoreKey(record.score) >> shift) - (low >> shift));
   };
   std::vector<size_t> counts(buckets, 0);
-  for (PairRecord* p = range.begin; p != range.end; p++) counts[digit(*p)]++;
+  std::vector<uint64_t> lows(buckets, ~uint64_t{0}), highs(buckets, 0);
+  for (PairRecord* p = range.begin; p != range.end; p++) {
+    const uint64_t key = ScoreKey(p->score);
+    const int b = static_cast<int>((key >> shift) - (low >> shift));
+    counts[b]++;
+    lows[b] = key < lows[b] ? key : lows[b];
+    highs[b] = key > highs[b] ? key : highs[b];
+  }
   std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
   PairRecord* position = range.begin;
   for (int b = 0; b < buckets; b++) {
@@ -74,7 +90,7 @@ void SplitByScore(Range range, std::vector<Range>* pending, std::vector<Range>* 
   }
   PairRecord* begin = range.begin;
   for (int b = 0; b < buckets; b++) {
-    if (bucketEnd[b] - begin > 1) pending->push_back(Range{begin, bucketEnd[b]});
+    if (bucketEnd[b] - begin > 1) pending->push_back(Range{begin, bucketEnd[b], lows[b], highs[b]});
     begin = bucketEnd[b];
   }
 }
@@ -124,6 +140,17 @@ void SortRange(Range range) {
   }
 }
 
+// Moves every record of [begin, end), whose analysis indexes are exactly
+// first to first + (end - begin) - 1, to its place by that index, following
+// each cycle of the permutation.
+void PlaceByAnalysisIndex(PairRecord* begin, PairRecord* end, uint32_t first) {
+  for (PairRecord* slot = begin; slot != end; slot++) {
+    while (slot->analysisIndex - first != uint32_t(slot - begin)) {
+      std::swap(*slot, begin[slot->analysisIndex - first]);
+    }
+  }
+}
+
 }  // namespace
 
 bool RanksBefore(const PairRecord& a, const PairRecord& b) {
@@ -140,7 +167,7 @@ void OrderPairsByScore(PairStore& store, int threads) {
   std::vector<PairRecord>& records = store.records;
   if (records.size() < 2) return;
   // One split on the calling thread, then the buckets on every thread.
-  Range whole{records.data(), records.data() + records.size()};
+  Range whole = KeyRange(records.data(), records.data() + records.size());
   std::vector<Range> buckets, equalScores;
   if (records.size() <= SmallRange) {
     buckets.push_back(whole);
@@ -150,4 +177,45 @@ void OrderPairsByScore(PairStore& store, int threads) {
   for (const Range& range : equalScores) buckets.push_back(range);
   RunTasks(ThreadCount(threads), static_cast<int64_t>(buckets.size()),
            [&](int64_t b) { SortRange(buckets[b]); });
+}
+
+void RestoreAnalysisOrder(PairStore& store, int threads) {
+  std::vector<PairRecord>& records = store.records;
+  const size_t n = records.size();
+  bool inOrder = true;
+  std::vector<bool> seen(n, false);
+  for (size_t i = 0; i < n; i++) {
+    const uint32_t index = records[i].analysisIndex;
+    PELMARK_CHECK(index < n && !seen[index]);  // the indexes number the pairs
+    seen[index] = true;
+    inOrder = inOrder && index == i;
+  }
+  if (inOrder) return;
+  // The indexes are a permutation of 0 to n - 1: block b of the analysis
+  // order is the indexes from b * width on, so the blocks' places are known
+  // without counting. First every record moves to its block (in place, as
+  // in SplitByScore), then each block, small enough for the cache, is put
+  // in order on its own.
+  const size_t width = 4096;
+  const size_t blocks = (n + width - 1) / width;
+  std::vector<PairRecord*> next(blocks), blockEnd(blocks);
+  for (size_t b = 0; b < blocks; b++) {
+    next[b] = records.data() + b * width;
+    blockEnd[b] = records.data() + std::min(n, (b + 1) * width);
+  }
+  for (size_t b = 0; b < blocks; b++) {
+    while (next[b] != blockEnd[b]) {
+      PairRecord record = *next[b];
+      size_t target = record.analysisIndex / width;
+      while (target != b) {
+        std::swap(record, *next[target]++);
+        target = record.analysisIndex / width;
+      }
+      *next[b]++ = record;
+    }
+  }
+  RunTasks(ThreadCount(threads), static_cast<int64_t>(blocks), [&](int64_t b) {
+    PairRecord* begin = records.data() + b * width;
+    PlaceByAnalysisIndex(begin, blockEnd[b], static_cast<uint32_t>(b * width));
+  });
 }

@@ -28,7 +28,7 @@ int ClassOf(const PairRecord& record) {
   return record.relationship;
 }
 
-// Sums the included pairs of every class, in stored order, and turns the
+// Sums the included pairs of every class, in analysis order, and turns the
 // sums into means, sample variances and the sample covariance. A class of
 // at most one pair gets means 0, variances 1 and covariance 0.
 void ComputeClassMoments(const PairStore& store, int minGenotypes,
@@ -145,6 +145,7 @@ void AssignMahalanobis(PairStore& store, int minGenotypes, int threads) {
 }  // namespace
 
 void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads) {
+  RestoreAnalysisOrder(store, threads);
   if (useMahalanobis) {
     AssignMahalanobis(store, minGenotypes, threads);
   } else {

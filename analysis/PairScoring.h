@@ -2,9 +2,8 @@
 // ranges. A pair is included when its markers are strictly more than
 // minGenotypes; excluded pairs score 0. After scoring, store.records are
 // ascending by (score, IBS mean, IBS SD, analysis order): most outlying
-// last. The class sums run over the records as they are stored (the
-// analysis order at the first scoring, the last scored order after it) on
-// one thread, so the scores never depend on the thread count.
+// last. The class sums run over the pairs in analysis order on one thread,
+// so the scores never depend on an earlier scoring or on the thread count.
 #ifndef PELMARK_ANALYSIS_PAIRSCORING_H_
 #define PELMARK_ANALYSIS_PAIRSCORING_H_
 
@@ -18,7 +17,7 @@ void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);
 // ScorePairs with the squared Mahalanobis distance from the class centre.
 void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads = 0);
 
-// Sets every stored pair's score, leaving the records where they are.
+// Puts the records in analysis order and sets every pair's score.
 void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
 
 // Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "analysis/PairList.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
+#include "analysis/ParallelWork.h"
 #include "analysis/PedigreeProbe.h"
 #include "analysis/Progress.h"
 #include "batch/ChartImage.h"
@@ -203,24 +205,63 @@ bool RenderChartFile(const BatchOptions& options, const PairStore& store, const 
   return RenderChart(store, view, format, options.chartWidth, options.chartHeight, bytes);
 }
 
-// Makes a list's text while it is written: header, then one line per
-// shown pair, most outlying first, handed over about a megabyte at a time.
-ByteProducer ProducePairLines(const PairStore& store, const ChartView& view, int top,
-                              const std::string& header,
-                              void (*appendLine)(const PairSummary&, std::string*)) {
-  return [&store, &view, top, header, appendLine](const ByteWriter& write) {
-    const size_t piece = 1 << 20;
-    std::string text = header;
-    bool ok = true;
-    ForEachShownPair(store, view, top, [&](const PairSummary& pair) {
-      if (!ok) return;
-      appendLine(pair, &text);
-      if (text.size() >= piece) {
-        ok = write(text.data(), text.size());
-        text.clear();
+using AppendLine = void (*)(const PairSummary&, std::string*);
+
+// Writes the lines of the first `top` shown pairs, most outlying first,
+// handed over about a megabyte at a time.
+bool WriteTopLines(const PairStore& store, const ChartView& view, int top, AppendLine appendLine,
+                   const ByteWriter& write) {
+  const size_t piece = 1 << 20;
+  std::string text;
+  bool ok = true;
+  ForEachShownPair(store, view, top, [&](const PairSummary& pair) {
+    if (!ok) return;
+    appendLine(pair, &text);
+    if (text.size() >= piece) {
+      ok = write(text.data(), text.size());
+      text.clear();
+    }
+  });
+  return ok && write(text.data(), text.size());
+}
+
+// Writes the line of every shown pair, most outlying first. The records are
+// taken a block at a time; the threads format the parts of a block side by
+// side and the parts are written in order, so the text is the same for any
+// thread count.
+bool WriteAllLines(const PairStore& store, const ChartView& view, int threads,
+                   AppendLine appendLine, const ByteWriter& write) {
+  const ShownPairFilter shown(store, view);
+  const int threadCount = ThreadCount(threads);
+  const int64_t partSize = 1 << 14;
+  const int64_t blockSize = partSize * threadCount;
+  std::vector<std::string> parts(threadCount);
+  for (int64_t blockEnd = store.Count(); blockEnd > 0; blockEnd -= blockSize) {
+    const int64_t blockBegin = std::max<int64_t>(0, blockEnd - blockSize);
+    RunTasks(threadCount, threadCount, [&](int64_t t) {
+      parts[t].clear();
+      const int64_t end = blockEnd - t * partSize;
+      const int64_t begin = std::max(blockBegin, end - partSize);
+      for (int64_t i = end - 1; i >= begin; i--) {
+        const PairRecord& record = store.records[i];
+        if (shown.Shows(record)) appendLine(store.Summary(record), &parts[t]);
       }
     });
-    return ok && write(text.data(), text.size());
+    for (const std::string& part : parts) {
+      if (!part.empty() && !write(part.data(), part.size())) return false;
+    }
+  }
+  return true;
+}
+
+// Makes a list's text while it is written: header, then one line per
+// shown pair (at most top when top >= 0), most outlying first.
+ByteProducer ProducePairLines(const PairStore& store, const ChartView& view, int top,
+                              int threads, const std::string& header, AppendLine appendLine) {
+  return [&store, &view, top, threads, header, appendLine](const ByteWriter& write) {
+    if (!write(header.data(), header.size())) return false;
+    if (top >= 0) return WriteTopLines(store, view, top, appendLine, write);
+    return WriteAllLines(store, view, threads, appendLine, write);
   };
 }
 
@@ -273,11 +314,11 @@ int RunBatch(const BatchOptions& options, char* programName) {
       times.draw = SecondsSince(start);
       pending.produce = ProduceText(chartBytes);
     } else if (output.kind == OutputKind::Table) {
-      pending.produce =
-          ProducePairLines(store, view, options.top, PairTableHeader(), AppendPairTableLine);
+      pending.produce = ProducePairLines(store, view, options.top, options.threads,
+                                         PairTableHeader(), AppendPairTableLine);
     } else {
-      pending.produce = ProducePairLines(store, view, options.top, PairSummaryHeader(),
-                                         AppendPairSummaryLine);
+      pending.produce = ProducePairLines(store, view, options.top, options.threads,
+                                         PairSummaryHeader(), AppendPairSummaryLine);
     }
     outputs.push_back(std::move(pending));
   }

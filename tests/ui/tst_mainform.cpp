@@ -29,17 +29,16 @@ using ScoredOrder = std::vector<std::pair<double, uint32_t>>;
 
 ScoredOrder OrderOf(const TMainScreen& main) {
   ScoredOrder order;
-  for (const RankedPair& entry : main.Store().order) {
-    const double score = entry.score;  // a packed member: read it, bind no reference to it
-    order.emplace_back(score, entry.pair);
+  for (const PairRecord& record : main.Store().records) {
+    order.emplace_back(record.score, record.analysisIndex);
   }
   return order;
 }
 
 bool AnyScoreAbove(const TMainScreen& main, double value) {
-  const std::vector<RankedPair>& order = main.Store().order;
-  return std::any_of(order.begin(), order.end(),
-                     [value](const RankedPair& entry) { return entry.score > value; });
+  const std::vector<PairRecord>& records = main.Store().records;
+  return std::any_of(records.begin(), records.end(),
+                     [value](const PairRecord& record) { return record.score > value; });
 }
 
 }  // namespace
@@ -109,10 +108,9 @@ class TestMainForm : public QObject {
     const PairStore& store = forms->mainScreen.Store();
     QVERIFY(store.pedigree != nullptr);
     QCOMPARE(store.Count(), 18);
-    QCOMPARE(int(store.order.size()), 18);
     QVERIFY(AnyScoreAbove(forms->mainScreen, 0));
     for (int i = 1; i < store.Count(); i++) {
-      QVERIFY(RanksBefore(store, store.order[i - 1], store.order[i]));
+      QVERIFY(RanksBefore(store.records[i - 1], store.records[i]));
     }
     double meanMin = 2, meanMax = 0;
     for (int i = 0; i < store.Count(); i++) {
