@@ -21,10 +21,10 @@ class GenotypeMatrix {
  public:
   // A genotype of a biallelic marker: copies of the second allele (0, 1 or
   // 2), or Untyped.
-  static const int Untyped = -1;
+  static constexpr int Untyped = -1;
 
   // Most alleles of one marker whose codes are kept in a byte.
-  static const int MaxByteAlleles = 255;
+  static constexpr int MaxByteAlleles = 255;
 
   GenotypeMatrix() = default;
   // persons rows of biallelic and multiallelic markers, every genotype

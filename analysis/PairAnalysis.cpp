@@ -156,7 +156,6 @@ void DropUntypedPairs(std::vector<PairRecord>& records) {
     kept++;
   }
   records.resize(kept);
-  records.shrink_to_fit();
 }
 
 void BuildLayoutAndRead(const char* path, const AnalysisOptions& options, Pedigree& pedigree) {
@@ -254,13 +253,20 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   ProgressMaximum(n);
   ProgressPosition(0);
   std::atomic<int> rowsDone{0};
+  int shown = 0;
+  auto showRowsDone = [&] {
+    if (rowsDone.load() == shown) return;
+    shown = rowsDone.load();
+    ProgressPosition(shown);
+  };
   RunTasks(
       threadCount, static_cast<int64_t>(blocks.size()),
       [&](int64_t b) {
         CountRowBlock(matrix, slots, blocks[b], records.data());
         rowsDone += blocks[b].last - blocks[b].first + 1;
       },
-      [&] { ProgressPosition(rowsDone.load()); });
+      showRowsDone);
+  showRowsDone();  // the rows that other threads finished last
 
   ClassifyFamilyPairs(pedigree, slots, records.data());
   DropUntypedPairs(records);

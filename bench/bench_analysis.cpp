@@ -71,7 +71,7 @@ void RunLoad(benchmark::State& state, int familyCount, bool allPairs) {
     AnalysePedigreeFile(file.path.c_str(), options, store, &timings);
     ScorePairs(store, false, 50);
     ComputeAxisRanges(store);
-    benchmark::DoNotOptimize(store.order.data());
+    benchmark::DoNotOptimize(store.records.data());
   }
   state.counters["persons"] = file.personCount;
   state.counters["pairs"] = store.Count();
@@ -140,19 +140,20 @@ void BM_ScoreTenMillionPairs(benchmark::State& state) {
   std::mt19937_64 random(7);
   PairStore store;
   store.records.resize(pairCount);
-  for (PairRecord& record : store.records) {
+  for (uint32_t i = 0; i < store.records.size(); i++) {
+    PairRecord& record = store.records[i];
+    record.analysisIndex = i;
     const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000);
     record.markers = markers;
     record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
     record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
     record.relationship = static_cast<uint32_t>(random() % RelationshipClassCount);
   }
-  store.ResetOrder();
   const bool mahalanobis = state.range(0) != 0;
   const int threads = static_cast<int>(state.range(1));
   for (auto _ : state) {
     ScorePairs(store, mahalanobis, 50, threads);
-    const double score = store.order[0].score;
+    const double score = store.records[0].score;
     benchmark::DoNotOptimize(score);
   }
   state.counters["pairs"] = pairCount;

@@ -57,15 +57,15 @@ inline void Analyse(const char* path, int skipFirst, int markers, bool allPairs,
 }
 
 // The stored pair of the two persons (identifiers compared with case, in
-// either order), with score 0, or nothing.
+// either order), or nothing.
 inline std::optional<PairSummary> FindStoredPair(const PairStore& store, const char* family1,
                                                  const char* person1, const char* family2,
                                                  const char* person2) {
   auto is = [](const Person* p, const char* family, const char* person) {
     return p->familyId.Compare(family) == 0 && p->personId.Compare(person) == 0;
   };
-  for (uint32_t i = 0; i < store.records.size(); i++) {
-    const PairSummary pair = store.Summary(i, 0);
+  for (const PairRecord& record : store.records) {
+    const PairSummary pair = store.Summary(record);
     if ((is(pair.person1, family1, person1) && is(pair.person2, family2, person2)) ||
         (is(pair.person1, family2, person2) && is(pair.person2, family1, person1))) {
       return pair;

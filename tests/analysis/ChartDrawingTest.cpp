@@ -194,26 +194,36 @@ TEST_F(ChartDrawingTest, TinyRectangleHasNoTitleBand) {
   EXPECT_EQ(mapping.plotSpanY, -27);
 }
 
-// A square of the same class on the same pixel as the square drawn just
-// before it is skipped; a hidden pair in between does not count.
-TEST_F(ChartDrawingTest, SquaresSkipRepeatOfPreviousClassAndPixel) {
+// A square that the squares above it hide completely is not drawn; one
+// that still shows in part is, below the squares that lie over it. A pair
+// of a hidden class hides nothing. (The picture against drawing every
+// square is compared pixel for pixel in the Qt tests.)
+TEST_F(ChartDrawingTest, SquaresHiddenByTheSquaresAboveAreSkipped) {
   pairs.SetRanges(0, 1, 0, 1);
-  pairs.Add(0.5, 0.5, SibPair);
-  pairs.Add(0.5001, 0.5001, SibPair);  // same pixel (252, 215)
-  pairs.Add(0.5, 0.5, Unrelated);
-  pairs.Add(0.5, 0.5, SibPair);
-  pairs.Add(0.5, 0.5, OtherRelative);  // hidden by default
-  pairs.Add(0.5, 0.5, SibPair);
+  pairs.Add(0.5, 0.5, SibPair);          // under the top square entirely
+  pairs.Add(0.5001, 0.5001, Unrelated);  // the same pixel (252, 215): hidden too
   DrawScreen(481, 388);
+  ASSERT_EQ(Squares().size(), 1u);
+  EXPECT_EQ(Squares()[0].brushColor, 0x00FFFFu) << "the upper of the two";
 
-  std::vector<Call> squares = Squares();
-  ASSERT_EQ(squares.size(), 3u);
-  for (const Call& square : squares) ExpectRect(square, 249, 212, 255, 218);
-  EXPECT_EQ(squares[0].brushColor, 0xFF0000u);
-  EXPECT_EQ(squares[0].penColor, 0x700000u);
-  EXPECT_EQ(squares[1].brushColor, 0x00FFFFu);
-  EXPECT_EQ(squares[1].penColor, 0x007070u);
-  EXPECT_EQ(squares[2].brushColor, 0xFF0000u);
+  // Two pixels to the right of (252, 215): its right two columns show.
+  const double twoRight =
+      (252 + 2.5 - mapping.plotOriginX) * mapping.meanAxisSpan / mapping.plotSpanX +
+      mapping.meanAxisMin;
+  pairs.Add(twoRight, 0.5, Unrelated);
+  pairs.Add(0.5, 0.5, OtherRelative);  // not shown by default
+  pairs.Add(0.5, 0.5, HalfSibPair);    // on top
+  RecordingCanvas again;
+  DrawChart(again, pairs.store, view, 0, 388, 481, 0, true, &mapping);
+  std::vector<Call> squares = again.Calls(Op::Rectangle);
+  squares.erase(squares.begin());  // the frame
+  ASSERT_EQ(squares.size(), 2u);
+  ExpectRect(squares[0], 251, 212, 257, 218);
+  EXPECT_EQ(squares[0].brushColor, 0x00FFFFu);
+  EXPECT_EQ(squares[0].penColor, 0x007070u);
+  ExpectRect(squares[1], 249, 212, 255, 218);
+  EXPECT_EQ(squares[1].brushColor, 0x00FF00u);
+  EXPECT_EQ(squares[1].penColor, 0x007000u);
 }
 
 // (A thousand markers put the shown pair at mean 0.8 exactly.)

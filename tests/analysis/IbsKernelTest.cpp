@@ -31,8 +31,9 @@ void AddIbs(int ibs, Counts* counts) { (*counts)[ibs]++; }
 // run from 0 (untyped) to 4, so half-typed genotypes occur too. The values
 // set are kept in copies and codes.
 struct RandomGenotypes {
-  RandomGenotypes(int persons, int biallelic, int multiallelic, uint64_t seed)
-      : matrix(persons, biallelic, multiallelic),
+  RandomGenotypes(int persons, int biallelic, int multiallelic, uint64_t seed,
+                  int maxAlleles = GenotypeMatrix::MaxByteAlleles)
+      : matrix(persons, biallelic, multiallelic, maxAlleles),
         copies(size_t(persons) * biallelic, int{GenotypeMatrix::Untyped}),
         codes(size_t(persons) * multiallelic, {0, 0}) {
     std::mt19937_64 random(seed);
@@ -46,8 +47,12 @@ struct RandomGenotypes {
         }
         for (int m = 0; m < multiallelic; m++) {
           if (pass == 1 && random() % 3 != 0) continue;
-          const std::array<uint32_t, 2> pair = {static_cast<uint32_t>(random() % 5),
-                                                static_cast<uint32_t>(random() % 5)};
+          // Codes 0 to 4, now and then the highest the matrix keeps.
+          auto code = [&] {
+            return random() % 50 == 0 ? static_cast<uint32_t>(maxAlleles)
+                                      : static_cast<uint32_t>(random() % 5);
+          };
+          const std::array<uint32_t, 2> pair = {code(), code()};
           matrix.SetMultiallelic(p, m, pair[0], pair[1]);
           codes[size_t(p) * multiallelic + m] = pair;
         }
@@ -81,26 +86,40 @@ struct RandomGenotypes {
   std::vector<std::array<uint32_t, 2>> codes;
 };
 
-// Widths around the 64-marker words: none, one, a word less one, a word,
-// a word and one, several words with a partial last one.
-TEST(IbsKernel, AgreesWithThePlainRuleOnRandomMatrices) {
+// Widths around the 64-marker words (none, one, a word less one, a word, a
+// word and one, several words with a partial last one) and around the
+// 192-marker blocks of the byte codes; allele codes in bytes and wider.
+// Every kernel variant this processor runs must give the plain counts.
+TEST(IbsKernel, EveryVariantAgreesWithThePlainRuleOnRandomMatrices) {
   const struct {
-    int persons, biallelic, multiallelic;
-  } shapes[] = {{4, 0, 0},  {5, 1, 0},   {6, 63, 2}, {6, 64, 0},
-                {6, 65, 3}, {8, 200, 5}, {4, 0, 6},  {3, 128, 1}};
+    int persons, biallelic, multiallelic, maxAlleles;
+  } shapes[] = {{4, 0, 0, 255},   {5, 1, 0, 255},   {6, 63, 2, 255},   {6, 64, 0, 255},
+                {6, 65, 3, 255},  {8, 200, 5, 255}, {4, 0, 6, 255},    {3, 128, 1, 255},
+                {5, 0, 191, 255}, {5, 7, 192, 255}, {5, 0, 193, 255},  {4, 70, 600, 255},
+                {4, 65, 9, 256},  {3, 0, 200, 70000}};
+  const std::vector<std::string> kernels = AvailableKernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_EQ(kernels.front(), ActiveKernel()) << "CountIbs uses the best variant";
+  EXPECT_EQ(kernels.back(), "baseline");
   uint64_t seed = 1;
   for (const auto& shape : shapes) {
     SCOPED_TRACE(testing::Message() << shape.persons << " persons, " << shape.biallelic
-                                    << " biallelic, " << shape.multiallelic << " multiallelic");
-    RandomGenotypes genotypes(shape.persons, shape.biallelic, shape.multiallelic, seed++);
+                                    << " biallelic, " << shape.multiallelic << " multiallelic, "
+                                    << shape.maxAlleles << " alleles at most");
+    RandomGenotypes genotypes(shape.persons, shape.biallelic, shape.multiallelic, seed++,
+                              shape.maxAlleles);
     const GenotypeMatrix& matrix = genotypes.matrix;
     EXPECT_EQ(matrix.Words(), (shape.biallelic + 63) / 64);
+    EXPECT_EQ(matrix.HasByteCodes(), shape.maxAlleles <= 255);
     for (int j = 0; j < shape.persons; j++) {
       for (int k = 0; k < shape.persons; k++) {
         SCOPED_TRACE(testing::Message() << "persons " << j << " and " << k);
         const Counts expected = genotypes.Expected(j, k);
         EXPECT_EQ(Of(CountIbs(matrix, j, k)), expected);
         EXPECT_EQ(Of(CountIbsPlain(matrix, j, k)), expected);
+        for (const std::string& kernel : kernels) {
+          EXPECT_EQ(Of(CountIbsWithKernel(kernel, matrix, j, k)), expected) << kernel;
+        }
       }
     }
   }
@@ -178,6 +197,20 @@ TEST(GenotypeMatrixFromPedigree, CountsWhatAGeneratedPedigreeGives) {
   options.multiallelicShare = 0.4;
   options.missingRate = 0.15;
   LoadedPedigree(GeneratePedigree(options).text, 300).ExpectMatrixCountsThePersonsGenotypes();
+}
+
+// A marker with more alleles than a byte holds: 200 persons with two
+// alleles of their own, every third sharing one with the next person.
+TEST(GenotypeMatrixFromPedigree, KeepsMoreThan255AllelesApart) {
+  std::string text;
+  for (int p = 0; p < 200; p++) {
+    text += "1 p" + std::to_string(p) + " 0 0 1 " + std::to_string(1000 + 2 * p) + "/" +
+            std::to_string(1000 + 2 * p + (p % 3 == 0 ? 2 : 1)) + " 1/2\n";
+  }
+  LoadedPedigree loaded(text, 2);
+  EXPECT_EQ(loaded.matrix.MultiallelicMarkers(), 1);
+  EXPECT_FALSE(loaded.matrix.HasByteCodes());
+  loaded.ExpectMatrixCountsThePersonsGenotypes();
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(PairStep, SummarisesMarkersTypedInBothOnly) {
   Analyse(file.Path(), 0, 4, true, store);
 
   ASSERT_EQ(store.Count(), 1) << "pairs with c share no typed marker";
-  const PairSummary pair = store.Summary(0, 0);
+  const PairSummary pair = store.Ranked(0);
   EXPECT_EQ(pair.person1->personId.Compare("a"), 0);
   EXPECT_EQ(pair.person2->personId.Compare("b"), 0);
   EXPECT_EQ(pair.markers, 3);
@@ -84,9 +84,9 @@ TEST_F(PairStep, SingleCommonMarkerHasZeroDeviation) {
   Analyse(file.Path(), 0, 2, false, store);
 
   ASSERT_EQ(store.Count(), 1);
-  EXPECT_EQ(store.Summary(0, 0).markers, 1);
-  EXPECT_EQ(store.Summary(0, 0).ibsMean, 2);
-  EXPECT_EQ(store.Summary(0, 0).ibsStdDev, 0);
+  EXPECT_EQ(store.Ranked(0).markers, 1);
+  EXPECT_EQ(store.Ranked(0).ibsMean, 2);
+  EXPECT_EQ(store.Ranked(0).ibsStdDev, 0);
 }
 
 TEST_F(PairStep, NoCommonMarkerLeavesStoreEmpty) {
@@ -96,7 +96,6 @@ TEST_F(PairStep, NoCommonMarkerLeavesStoreEmpty) {
       "2 c 0 0 2 0/0 0/0\n");
   Analyse(file.Path(), 0, 2, true, store);
   EXPECT_EQ(store.Count(), 0);
-  EXPECT_EQ(store.order.size(), 0u);
   EXPECT_NE(store.pedigree, nullptr);
 }
 
@@ -107,8 +106,8 @@ TEST_F(PairStep, ComparesOnlyTheLoadedColumns) {
       "1 b 0 0 2 8 1/1 3/3 9\n");
   Analyse(file.Path(), 1, 2, true, store);
   ASSERT_EQ(store.Count(), 1);
-  EXPECT_EQ(store.Summary(0, 0).markers, 2);
-  EXPECT_EQ(store.Summary(0, 0).ibsMean, 1);  // counts 2 and 0
+  EXPECT_EQ(store.Ranked(0).markers, 2);
+  EXPECT_EQ(store.Ranked(0).ibsMean, 1);  // counts 2 and 0
 }
 
 using PairStepDeathTest = PairStoreTest;
@@ -135,7 +134,7 @@ TEST_F(PairModes, WithinFamilyComparesMembersOfEachFamilyOnce) {
   Analyse(AnalysisFixture("families_3_1_4.ped").c_str(), 0, 2, false, store);
   EXPECT_EQ(store.Count(), 3 + 0 + 6);
   for (uint32_t i = 0; i < store.records.size(); i++) {
-    const PairSummary pair = store.Summary(i, 0);
+    const PairSummary pair = store.Ranked(static_cast<int>(i));
     EXPECT_EQ(pair.person1->familyId.Compare(pair.person2->familyId), 0);
     EXPECT_LT(pair.person1->pedigreeIndex, pair.person2->pedigreeIndex);
   }
@@ -146,7 +145,7 @@ TEST_F(PairModes, AllPairsComparesEveryTwoPersonsOnce) {
   ASSERT_EQ(store.Count(), 28);
   int crossFamily = 0;
   for (uint32_t i = 0; i < store.records.size(); i++) {
-    const PairSummary pair = store.Summary(i, 0);
+    const PairSummary pair = store.Ranked(static_cast<int>(i));
     EXPECT_LT(pair.person1->pedigreeIndex, pair.person2->pedigreeIndex);
     if (pair.person1->familyId.Compare(pair.person2->familyId) != 0) {
       crossFamily++;
@@ -268,8 +267,8 @@ TEST_F(MarkerRegistry, SmallerSecondLoadReusesNames) {
       "1 b 0 0 2 1/2 2/2 3/3\n");
   Analyse(file.Path(), 0, 3, false, store);
   ASSERT_EQ(store.Count(), 1);
-  EXPECT_EQ(store.Summary(0, 0).markers, 3);
-  EXPECT_DOUBLE_EQ(store.Summary(0, 0).ibsMean, 4.0 / 3.0);
+  EXPECT_EQ(store.Ranked(0).markers, 3);
+  EXPECT_DOUBLE_EQ(store.Ranked(0).ibsMean, 4.0 / 3.0);
   const int countAfterFirst = PedigreeGlobals::markerCount;
   const int third = PedigreeGlobals::FindOrAddMarker("2");
 
@@ -277,9 +276,9 @@ TEST_F(MarkerRegistry, SmallerSecondLoadReusesNames) {
   EXPECT_EQ(PedigreeGlobals::markerCount, countAfterFirst);
   EXPECT_EQ(PedigreeGlobals::FindOrAddMarker("2"), third);
   ASSERT_EQ(store.Count(), 1);
-  EXPECT_EQ(store.Summary(0, 0).markers, 1);
-  EXPECT_EQ(store.Summary(0, 0).ibsMean, 2);
-  const Person& a = *store.Summary(0, 0).person1;
+  EXPECT_EQ(store.Ranked(0).markers, 1);
+  EXPECT_EQ(store.Ranked(0).ibsMean, 2);
+  const Person& a = *store.Ranked(0).person1;
   EXPECT_TRUE(third >= a.genotypeSlots || !a.genotypes[third].IsTyped())
       << "third marker not read by the second load";
 }
@@ -372,7 +371,7 @@ using StoredPairs = PairStoreTest;
 std::vector<std::pair<std::string, std::string>> StoredIds(const PairStore& store) {
   std::vector<std::pair<std::string, std::string>> ids;
   for (uint32_t i = 0; i < store.records.size(); i++) {
-    const PairSummary pair = store.Summary(i, 0);
+    const PairSummary pair = store.Ranked(static_cast<int>(i));
     ids.emplace_back(pair.person1->personId.Text(), pair.person2->personId.Text());
   }
   return ids;
@@ -395,11 +394,11 @@ TEST_F(StoredPairs, AreThoseTypedAtACommonMarkerInLoopOrder) {
   Analyse(file.Path(), 0, 2, true, store);
   EXPECT_EQ(PairBound(*store.pedigree, true), 10);
   EXPECT_EQ(StoredIds(store), (Ids{{"a", "d"}, {"a", "e"}, {"c", "d"}, {"d", "e"}}));
-  // The scored order starts as the analysis order, every score 0.
-  ASSERT_EQ(store.order.size(), 4u);
+  // The records are numbered in analysis order, every score 0.
+  ASSERT_EQ(store.Count(), 4);
   for (uint32_t i = 0; i < 4; i++) {
-    EXPECT_EQ(store.order[i].pair, i);
-    EXPECT_EQ(double{store.order[i].score}, 0);  // a copy: the packed field is misaligned
+    EXPECT_EQ(store.records[i].analysisIndex, i);
+    EXPECT_EQ(store.records[i].score, 0);
   }
 }
 
@@ -414,11 +413,9 @@ TEST_F(StoredPairs, EachLoadStoresWhatItsModeProduces) {
 
   Analyse(path.c_str(), 0, 2, true, store);
   EXPECT_EQ(store.Count(), 28);
-  EXPECT_EQ(store.order.size(), 28u);
 
   Analyse(path.c_str(), 0, 2, false, store);
   EXPECT_EQ(store.Count(), 9);
-  EXPECT_EQ(store.order.size(), 9u);
 }
 
 TEST(PairLimit, StaysWithinHalfTheMemoryAndA32BitCount) {

@@ -1,5 +1,6 @@
-// The scored order: RanksBefore on each of its keys, and OrderPairsByScore
-// against a plain sort by it on stores full of exact ties.
+// The scored order: RanksBefore on each of its keys, OrderPairsByScore
+// against a plain sort by it on stores full of exact ties, and the way back
+// to the analysis order.
 #include "analysis/PairOrder.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +24,41 @@ PairRecord Counts(uint32_t markers, uint32_t ibs1, uint32_t ibs2, int relationsh
   return record;
 }
 
+// The record of those counts with the given score and analysis index.
+PairRecord Scored(const PairRecord& counts, double score, uint32_t analysisIndex) {
+  PairRecord record = counts;
+  record.score = score;
+  record.analysisIndex = analysisIndex;
+  return record;
+}
+
 TEST(RanksBefore, ScoreThenMeanThenDeviationThenAnalysisOrder) {
-  PairStore store;
-  store.AddPair(Counts(4, 2, 1));             // 0: 0 1 1 2, mean 1, sd 0.816
-  store.AddPair(Counts(4, 2, 0));             // 1: 0 0 1 1, mean 0.5, sd 0.577
-  store.AddPair(Counts(4, 2, 2));             // 2: 1 1 2 2, mean 1.5, sd 0.577
-  store.AddPair(Counts(4, 4, 0));             // 3: 1 1 1 1, mean 1, sd 0
-  store.AddPair(Counts(7, 7, 0, Unrelated));  // 4: 1 x 7, mean 1, sd 0
+  const PairRecord pairs[] = {
+      Counts(4, 2, 1),             // 0: 0 1 1 2, mean 1, sd 0.816
+      Counts(4, 2, 0),             // 1: 0 0 1 1, mean 0.5, sd 0.577
+      Counts(4, 2, 2),             // 2: 1 1 2 2, mean 1.5, sd 0.577
+      Counts(4, 4, 0),             // 3: 1 1 1 1, mean 1, sd 0
+      Counts(7, 7, 0, Unrelated),  // 4: 1 x 7, mean 1, sd 0
+  };
+  auto entry = [&](double score, uint32_t pair) { return Scored(pairs[pair], score, pair); };
   const struct {
-    RankedPair a, b;
+    PairRecord a, b;
     bool aFirst;
     const char* why;
   } cases[] = {
-      {{2.0, 0}, {1.0, 1}, false, "the score decides before the mean"},
-      {{0.0, 2}, {1e-300, 1}, true, "score 0 before the smallest score"},
-      {{1.0, 0}, {1.0, 2}, true, "equal scores: the lower mean first"},
-      {{1.0, 0}, {1.0, 3}, false, "equal scores and means: the lower deviation first"},
-      {{1.0, 4}, {1.0, 3}, false, "equal in all three: the earlier record first"},
-      {{0.0, 3}, {0.0, 4}, true, "whatever the class and the marker count"},
+      {entry(2.0, 0), entry(1.0, 1), false, "the score decides before the mean"},
+      {entry(0.0, 2), entry(1e-300, 1), true, "score 0 before the smallest score"},
+      {entry(-0.0, 2), entry(0.0, 1), false, "-0 is 0"},
+      {entry(1.0, 0), entry(1.0, 2), true, "equal scores: the lower mean first"},
+      {entry(1.0, 0), entry(1.0, 3), false, "equal scores and means: the lower deviation first"},
+      {entry(1.0, 4), entry(1.0, 3), false, "equal in all three: the earlier pair first"},
+      {entry(0.0, 3), entry(0.0, 4), true, "whatever the class and the marker count"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(RanksBefore(store, c.a, c.b), c.aFirst);
-    EXPECT_EQ(RanksBefore(store, c.b, c.a), !c.aFirst);
-    EXPECT_FALSE(RanksBefore(store, c.a, c.a));
+    EXPECT_EQ(RanksBefore(c.a, c.b), c.aFirst);
+    EXPECT_EQ(RanksBefore(c.b, c.a), !c.aFirst);
+    EXPECT_FALSE(RanksBefore(c.a, c.a));
   }
 }
 
@@ -64,47 +76,68 @@ PairStore TiedStore(int count, uint64_t seed) {
   }
   const double scores[] = {0, 0, 0, 0, 1.25, std::nextafter(1.25, 2.0), 3.0, 1e-300, 7e10};
   std::uniform_real_distribution<double> any(0.0, 5.0);
-  for (RankedPair& entry : store.order) {
+  for (PairRecord& record : store.records) {
     const size_t pick = random() % 12;
-    entry.score = pick < 9 ? scores[pick] : any(random);
+    record.score = pick < 9 ? scores[pick] : any(random);
   }
-  std::shuffle(store.order.begin(), store.order.end(), random);
+  std::shuffle(store.records.begin(), store.records.end(), random);
   return store;
 }
 
 // The order's own terms, on plain doubles: ascending by score, IBS mean,
-// IBS deviation and record index.
-bool InScoredOrder(const PairStore& store, const RankedPair& a, const RankedPair& b) {
-  const double meanA = store.MeanOf(a.pair), meanB = store.MeanOf(b.pair);
-  const double sdA = store.StdDevOf(a.pair), sdB = store.StdDevOf(b.pair);
+// IBS deviation and analysis index.
+bool InScoredOrder(const PairRecord& a, const PairRecord& b) {
+  const double meanA = IbsMean(a), meanB = IbsMean(b);
+  const double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
   if (a.score != b.score) return a.score < b.score;
   if (meanA != meanB) return meanA < meanB;
   if (sdA != sdB) return sdA < sdB;
-  return a.pair < b.pair;
+  return a.analysisIndex < b.analysisIndex;
 }
 
 TEST(OrderPairsByScore, GivesTheOrderOfASortByRanksBefore) {
   const struct {
     int count;
     uint64_t seed;
-  } stores[] = {{2, 1}, {50, 2}, {3000, 3}, {5000, 4}};
+  } stores[] = {{2, 1}, {50, 2}, {3000, 3}, {5000, 4}, {200000, 5}};
   for (const auto& s : stores) {
     for (int threads : {1, 2}) {
       SCOPED_TRACE(testing::Message() << s.count << " pairs, " << threads << " threads");
       PairStore store = TiedStore(s.count, s.seed);
-      std::vector<RankedPair> expected = store.order;
-      std::sort(expected.begin(), expected.end(),
-                [&](const RankedPair& a, const RankedPair& b) { return RanksBefore(store, a, b); });
+      std::vector<PairRecord> expected = store.records;
+      std::sort(expected.begin(), expected.end(), RanksBefore);
       OrderPairsByScore(store, threads);
-      ASSERT_EQ(store.order.size(), expected.size());
+      ASSERT_EQ(store.records.size(), expected.size());
       for (size_t i = 0; i < expected.size(); i++) {
-        ASSERT_EQ(store.order[i].pair, expected[i].pair) << "position " << i;
-        // Copies: the packed scores are misaligned for a reference.
-        ASSERT_EQ(double{store.order[i].score}, double{expected[i].score}) << "position " << i;
+        ASSERT_EQ(store.records[i].analysisIndex, expected[i].analysisIndex) << "position " << i;
+        ASSERT_EQ(store.records[i].score, expected[i].score) << "position " << i;
       }
       for (size_t i = 1; i < expected.size(); i++) {
-        ASSERT_TRUE(InScoredOrder(store, store.order[i - 1], store.order[i])) << "position " << i;
+        ASSERT_TRUE(InScoredOrder(store.records[i - 1], store.records[i])) << "position " << i;
       }
+    }
+  }
+}
+
+// Whatever order the records are in, RestoreAnalysisOrder puts each back at
+// its analysis index, records whole; a store that is in order stays.
+TEST(RestoreAnalysisOrder, PutsEveryRecordBackAtItsIndex) {
+  for (int count : {0, 1, 4095, 4096, 4097, 30000}) {
+    for (int threads : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << count << " pairs, " << threads << " threads");
+      PairStore store = TiedStore(count, static_cast<uint64_t>(count));
+      std::vector<PairRecord> byIndex(store.records.size());
+      for (const PairRecord& record : store.records) byIndex[record.analysisIndex] = record;
+      RestoreAnalysisOrder(store, threads);
+      ASSERT_EQ(store.records.size(), byIndex.size());
+      for (size_t i = 0; i < byIndex.size(); i++) {
+        ASSERT_EQ(store.records[i].analysisIndex, i);
+        ASSERT_EQ(store.records[i].score, byIndex[i].score);
+        ASSERT_EQ(store.records[i].ibs1, byIndex[i].ibs1);
+        ASSERT_EQ(store.records[i].markers, byIndex[i].markers);
+      }
+      RestoreAnalysisOrder(store, threads);
+      EXPECT_EQ(store.records.size(), byIndex.size());
     }
   }
 }

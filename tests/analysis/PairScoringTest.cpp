@@ -24,19 +24,19 @@ class Scoring : public testing::Test {
     d = pairs.AddExact(1.25, 0.6, SibPair, 176);
   }
 
-  // The score of the pair with this record index.
+  // The score of the pair with this analysis index.
   double ScoreOf(uint32_t index) const {
-    for (const RankedPair& entry : store.order) {
-      if (entry.pair == index) return entry.score;
+    for (const PairRecord& record : store.records) {
+      if (record.analysisIndex == index) return record.score;
     }
-    ADD_FAILURE() << "pair " << index << " is not in the order";
+    ADD_FAILURE() << "pair " << index << " is not in the store";
     return -1;
   }
 
-  // The record indexes in scored order.
+  // The analysis indexes in scored order.
   std::vector<uint32_t> Order() const {
     std::vector<uint32_t> indexes;
-    for (const RankedPair& entry : store.order) indexes.push_back(entry.pair);
+    for (const PairRecord& record : store.records) indexes.push_back(record.analysisIndex);
     return indexes;
   }
 
@@ -69,7 +69,7 @@ TEST_F(Scoring, MahalanobisOnFourPairs) {
   EXPECT_NEAR(ScoreOf(b), 2, 1e-9);
   EXPECT_NEAR(ScoreOf(c), 2, 1e-9);
   EXPECT_NEAR(ScoreOf(d), 0, 1e-9);
-  EXPECT_EQ(store.order[0].pair, d);
+  EXPECT_EQ(store.records[0].analysisIndex, d);
 }
 
 TEST_F(Scoring, SwitchingMethodsBackReproducesTheClassicOrder) {
@@ -104,8 +104,7 @@ TEST_F(Scoring, TiesOrderByMeanThenDeviation) {
   const uint32_t highNarrow = pairs.AddExact(1.5, std::sqrt(1.0 / 3), ParentOffspring, 4);
   const uint32_t lowNarrow = pairs.AddExact(0.5, std::sqrt(1.0 / 3), OtherRelative, 4);
   ScorePairs(store, false, 4);  // nobody has more than 4 markers: every score is 0
-  // (Checks take copies of the packed, misaligned scores.)
-  for (const RankedPair& entry : store.order) EXPECT_EQ(double{entry.score}, 0);
+  for (const PairRecord& record : store.records) EXPECT_EQ(record.score, 0);
   const std::vector<uint32_t> expected = {lowNarrow, lowWide, highNarrow, highWide};
   EXPECT_EQ(Order(), expected);
   ScorePairs(store, true, 4);
@@ -128,7 +127,7 @@ TEST_F(Scoring, MinGenotypesMustBeExceeded) {
   EXPECT_LT(ScoreOf(a), 1.2) << "the far pair widens the class";
 
   ScorePairs(store, true, 176);
-  for (const RankedPair& entry : store.order) EXPECT_EQ(double{entry.score}, 0);
+  for (const PairRecord& record : store.records) EXPECT_EQ(record.score, 0);
 }
 
 // One pair in its class: centre (0, 0), spread 1 (Classic) or unit
@@ -161,9 +160,9 @@ TEST(ScoringThreshold, ClassicVarianceThreshold) {
     pairs.Add(1.0 + c.halfDistance, 0.5, SibPair, c.markers);
     ASSERT_EQ(pairs.store.MeanOf(p), 1.0 - c.halfDistance);
     ScorePairs(pairs.store, false, 0);
-    for (const RankedPair& entry : pairs.store.order) {
-      if (entry.pair == p) {
-        EXPECT_NEAR(entry.score, c.score, c.tolerance);
+    for (const PairRecord& record : pairs.store.records) {
+      if (record.analysisIndex == p) {
+        EXPECT_NEAR(record.score, c.score, c.tolerance);
       }
     }
   }
@@ -211,22 +210,21 @@ TEST_F(Scoring, EmptyStoreScoresWithoutHarm) {
   ScorePairs(store, false, 0);
   ScorePairs(store, true, 0);
   EXPECT_EQ(store.Count(), 0);
-  EXPECT_TRUE(store.order.empty());
 }
 
 // Scoring replaces the scores and order of an earlier scoring, whatever
-// order the entries were left in.
+// order the records were left in.
 TEST_F(Scoring, RescoringStartsFromTheRecords) {
   AddFourPairs();
   ScorePairs(store, false, 0);
-  const std::vector<RankedPair> first = store.order;
-  store.order = {first[3], first[1], first[0], first[2]};
-  store.order[0].score = 99;
+  const std::vector<PairRecord> first = store.records;
+  store.records = {first[3], first[1], first[0], first[2]};
+  store.records[0].score = 99;
   ScorePairs(store, false, 0);
-  ASSERT_EQ(store.order.size(), first.size());
+  ASSERT_EQ(store.records.size(), first.size());
   for (size_t i = 0; i < first.size(); i++) {
-    EXPECT_EQ(store.order[i].pair, first[i].pair);
-    EXPECT_EQ(double{store.order[i].score}, double{first[i].score});
+    EXPECT_EQ(store.records[i].analysisIndex, first[i].analysisIndex);
+    EXPECT_EQ(store.records[i].score, first[i].score);
   }
 }
 
@@ -264,7 +262,11 @@ TEST_F(AxisRanges, CoverEveryPairWhateverItsMarkers) {
   EXPECT_EQ(store.meanMin, 0.3);
   EXPECT_EQ(store.meanMax, 1.9);
   EXPECT_EQ(store.sdMin, 0.0);
-  EXPECT_EQ(store.sdMax, store.StdDevOf(few));
+  for (const PairRecord& record : store.records) {
+    if (record.analysisIndex == few) {
+      EXPECT_EQ(store.sdMax, IbsStdDev(record));
+    }
+  }
   EXPECT_DOUBLE_EQ(store.sdMax, std::sqrt(41.0 / 90));
 }
 

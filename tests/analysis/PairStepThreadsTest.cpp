@@ -23,10 +23,10 @@ std::vector<RecordFields> Fields(const PairStore& store) {
   return fields;
 }
 
-// The scored order, scores copied out of their packed, misaligned fields.
+// The scored order: score and analysis index of each record in turn.
 std::vector<std::tuple<double, uint32_t>> Entries(const PairStore& store) {
   std::vector<std::tuple<double, uint32_t>> entries;
-  for (const RankedPair& entry : store.order) entries.emplace_back(double{entry.score}, entry.pair);
+  for (const PairRecord& r : store.records) entries.emplace_back(r.score, r.analysisIndex);
   return entries;
 }
 
@@ -48,12 +48,13 @@ TEST(PairStepThreads, RecordsAndOrderDoNotDependOnTheThreadCount) {
       PairStore one;
       Analyse(file.Path(), 0, 150, allPairs, one, 1);
       ASSERT_GT(one.Count(), 100);
+      const std::vector<RecordFields> analysed = Fields(one);
       ScorePairs(one, mahalanobis, 50, 1);
       for (int threads : {2, 3}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         PairStore more;
         Analyse(file.Path(), 0, 150, allPairs, more, threads);
-        EXPECT_EQ(Fields(more), Fields(one));
+        EXPECT_EQ(Fields(more), analysed);
         ScorePairs(more, mahalanobis, 50, 3);
         EXPECT_EQ(Entries(more), Entries(one));
       }

@@ -1,5 +1,5 @@
-// The pair store: records and the scored order, what a summary derives from
-// a record, and the IBS mean and deviation worked out from the counts.
+// The pair store: its records, what a summary derives from a record, and
+// the IBS mean and deviation worked out from the counts.
 #include "analysis/PairStore.h"
 
 #include <gtest/gtest.h>
@@ -27,28 +27,20 @@ PairRecord Record(uint32_t person1, uint32_t person2, uint32_t markers, uint32_t
   return record;
 }
 
-TEST_F(Store, AddPairAppendsTheRecordAndItsEntryWithScoreZero) {
-  for (uint32_t i = 0; i < 1000; i++) store.AddPair(Record(0, 1, i + 1, i, 0));
+// AddPair numbers the records in the order they come, whatever index or
+// score the caller left in them.
+TEST_F(Store, AddPairNumbersTheRecordsWithScoreZero) {
+  for (uint32_t i = 0; i < 1000; i++) {
+    PairRecord record = Record(0, 1, i + 1, i, 0);
+    record.analysisIndex = 7;
+    record.score = 3.5;
+    store.AddPair(record);
+  }
   ASSERT_EQ(store.Count(), 1000);
-  ASSERT_EQ(store.order.size(), 1000u);
   for (uint32_t i = 0; i < 1000; i++) {
     EXPECT_EQ(store.records[i].markers, i + 1);
-    EXPECT_EQ(store.order[i].pair, i);
-    EXPECT_EQ(double{store.order[i].score}, 0);  // a copy: the packed field is misaligned
-  }
-}
-
-// After scores and a reordering, ResetOrder gives back the analysis order
-// with every score 0; it also covers records added to the vector directly.
-TEST_F(Store, ResetOrderRestoresTheAnalysisOrder) {
-  for (uint32_t i = 0; i < 4; i++) store.AddPair(Record(0, 1, 10, i, 0));
-  store.order = {{2.5, 3}, {1.0, 0}, {0.5, 2}, {7.0, 1}};
-  store.records.push_back(Record(0, 1, 10, 9, 0));
-  store.ResetOrder();
-  ASSERT_EQ(store.order.size(), 5u);
-  for (uint32_t i = 0; i < 5; i++) {
-    EXPECT_EQ(store.order[i].pair, i);
-    EXPECT_EQ(double{store.order[i].score}, 0);
+    EXPECT_EQ(store.records[i].analysisIndex, i);
+    EXPECT_EQ(store.records[i].score, 0);
   }
 }
 
@@ -62,7 +54,6 @@ TEST_F(Store, ResetReturnsToTheStartState) {
   store.Reset();
   EXPECT_EQ(store.Count(), 0);
   EXPECT_TRUE(store.records.empty());
-  EXPECT_TRUE(store.order.empty());
   EXPECT_EQ(store.pedigree, nullptr);
   EXPECT_EQ(store.meanMin, 0);
   EXPECT_EQ(store.meanMax, 0);
@@ -72,7 +63,7 @@ TEST_F(Store, ResetReturnsToTheStartState) {
 
 // A summary names the persons of the store's pedigree by the record's
 // indexes and derives IBS 0, the mean and the deviation from the counts;
-// Ranked takes the pair and score of a position of the scored order.
+// Ranked takes the pair at a position of the stored order.
 TEST_F(Store, SummariesComeFromTheRecordAndTheOrder) {
   TempPedigreeFile file("1 a 0 0 1\n1 b 0 0 2\n1 c 0 0 1\n");
   store.pedigree = std::make_unique<Pedigree>();
@@ -80,7 +71,8 @@ TEST_F(Store, SummariesComeFromTheRecordAndTheOrder) {
   store.pedigree->LoadFile(file.Path());
   store.AddPair(Record(0, 2, 8, 3, 4, HalfSibPair));  // counts 0 1 1 1 2 2 2 2
   store.AddPair(Record(1, 2, 5, 0, 5, ParentOffspring));
-  store.order = {{0.0, 1}, {1.75, 0}};
+  std::swap(store.records[0], store.records[1]);
+  store.records[1].score = 1.75;
 
   const PairSummary pair = store.Ranked(1);
   EXPECT_EQ(pair.person1, store.pedigree->persons[0]);
@@ -101,8 +93,8 @@ TEST_F(Store, SummariesComeFromTheRecordAndTheOrder) {
   EXPECT_EQ(first.ibsMean, 2);
   EXPECT_EQ(first.ibsStdDev, 0);
   EXPECT_EQ(first.outlierScore, 0);
-  EXPECT_EQ(store.MeanOf(0), pair.ibsMean);
-  EXPECT_EQ(store.StdDevOf(0), pair.ibsStdDev);
+  EXPECT_EQ(store.MeanOf(1), pair.ibsMean);
+  EXPECT_EQ(store.StdDevOf(1), pair.ibsStdDev);
 }
 
 // IbsMean and IbsStdDev of counts are the sample mean and standard

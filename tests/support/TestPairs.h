@@ -54,7 +54,8 @@ class TestPairs {
     return store.pedigree->FindPerson(familyId, personId, store.pedigree->personCount);
   }
 
-  // Appends a pair near (mean, sd) and returns its record index. Without
+  // Appends a pair near (mean, sd) and returns its analysis index (its
+  // position until the store is scored). Without
   // persons it names the next two persons of family "1" not yet paired.
   uint32_t Add(double mean, double sd, int relationship = SibPair, int markers = 10000,
                const Person* person1 = nullptr, const Person* person2 = nullptr) {
@@ -86,16 +87,15 @@ class TestPairs {
     store.sdMax = sdMax;
   }
 
-  // The record indexes of listed pairs, found by their persons.
+  // The analysis indexes of listed pairs, found by their persons.
   std::vector<uint32_t> Indexes(const std::vector<PairSummary>& pairs) const {
     std::vector<uint32_t> indexes;
     for (const PairSummary& pair : pairs) {
       uint32_t found = UINT32_MAX;
-      for (uint32_t i = 0; i < store.records.size(); i++) {
-        const PairRecord& record = store.records[i];
+      for (const PairRecord& record : store.records) {
         if (static_cast<int>(record.person1) == pair.person1->pedigreeIndex &&
             static_cast<int>(record.person2) == pair.person2->pedigreeIndex) {
-          found = i;
+          found = record.analysisIndex;
         }
       }
       indexes.push_back(found);
