@@ -5,8 +5,8 @@
 //   persons and 1 000 biallelic markers ("a/b" genotypes). The yardstick is
 //   the least any reader must do: fread the file in 1 MiB blocks, count its
 //   lines with memchr and its fields with one plain pass over the bytes.
-//   `ratio` = reader time / yardstick time, from iterations that alternate
-//   the two.
+//   Iterations alternate the two; `ratio` = reader time / yardstick time,
+//   each the best of its iterations (the one a busy machine disturbed least).
 // - BM_RegisterMarkers/m: registering m new marker names "0", "1", ... the
 //   way a load's layout does (FindOrAddMarker), then looking them all up
 //   again (a second load of the same width). The yardstick stores the same m
@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -130,8 +131,8 @@ PlainCount PlainScan(const std::string& path) {
 
 void BM_ReadSnpFile(benchmark::State& state) {
   const std::string path = SnpFile(20000);
-  double readSeconds = 0;
-  double plainSeconds = 0;
+  double readSeconds = 1e300;
+  double plainSeconds = 1e300;
   int persons = 0;
   double genotypeMegabytes = 0;
   PlainCount plain;
@@ -148,22 +149,21 @@ void BM_ReadSnpFile(benchmark::State& state) {
       benchmark::DoNotOptimize(pedigree.persons);
     }
     const Clock::time_point read = Clock::now();
-    plainSeconds += Seconds(start, scanned);
-    readSeconds += Seconds(scanned, read);
+    plainSeconds = std::min(plainSeconds, Seconds(start, scanned));
+    readSeconds = std::min(readSeconds, Seconds(scanned, read));
     state.SetIterationTime(Seconds(scanned, read));
   }
   const double fileMegabytes =
       static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-  const double iterations = static_cast<double>(state.iterations());
   state.counters["persons"] = persons;
   state.counters["lines"] = static_cast<double>(plain.lines);
   state.counters["file_MB"] = fileMegabytes;
-  state.counters["read_MB_per_s"] = fileMegabytes * iterations / readSeconds;
-  state.counters["plain_MB_per_s"] = fileMegabytes * iterations / plainSeconds;
+  state.counters["read_MB_per_s"] = fileMegabytes / readSeconds;
+  state.counters["plain_MB_per_s"] = fileMegabytes / plainSeconds;
   state.counters["ratio"] = readSeconds / plainSeconds;
   state.counters["genotype_MB"] = genotypeMegabytes;
 }
-BENCHMARK(BM_ReadSnpFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSnpFile)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterMarkers(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "lib/BlockArena.h"
 #include "lib/TirveshString.h"
 #include "pedigree/Family.h"
 #include "pedigree/PedigreeDescription.h"
@@ -31,7 +32,7 @@ class Pedigree : public PedigreeGlobals {
   // Reads every line of an open text file, then runs Prepare. Merges into
   // persons of earlier reads (their arrays then cover the registry). A new
   // person gets genotype slots up to the largest marker index of `columns`,
-  // whatever else the registry holds. A read error of the stream ends the
+  // whatever else the registry holds, in storage of the pedigree's own. A read error of the stream ends the
   // program with "Couldn't read pedigree file". The stream is read ahead in
   // large blocks; what was read beyond the last line used (an "end" line)
   // is given back where the stream can seek.
@@ -62,6 +63,10 @@ class Pedigree : public PedigreeGlobals {
   Family** families;
 
  private:
+  // The genotype arrays of the persons the reader makes, in a few large
+  // blocks; they live as long as the pedigree.
+  BlockArena genotypeStore;
+
   // Doubles personCapacity (capped at the largest int) and moves the person
   // pointers into the larger array. FatalError "Out of memory" when the
   // array cannot grow.

@@ -344,7 +344,9 @@ void Pedigree::ReadFile(FILE* input) {
     }
     if (person == nullptr) {
       if (personCount == personCapacity) GrowPersons();
-      person = new Person(genotypeSlots);
+      AllelePair* genotypes = static_cast<AllelePair*>(
+          genotypeStore.Allocate(sizeof(AllelePair) * static_cast<size_t>(genotypeSlots)));
+      person = new Person(genotypes, genotypeSlots);
       persons[personCount++] = person;
     } else {
       // Names registered since the earlier read need room in its arrays.

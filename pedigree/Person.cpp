@@ -2,6 +2,9 @@
 #include "pedigree/Person.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -18,41 +21,58 @@ void Enlarge(T*& array, int& length, int newLength, const T& empty) {
   length = newLength;
 }
 
+// As Enlarge, for the genotypes. An untyped pair is all zero bits, so the
+// new array comes from calloc; the old one is freed only when owned.
+void EnlargeGenotypes(AllelePair*& array, int& length, int newLength, bool& owned) {
+  if (newLength <= length) return;
+  void* larger = std::calloc(static_cast<size_t>(newLength), sizeof(AllelePair));
+  if (larger == nullptr) throw std::bad_alloc();
+  if (length > 0) std::memcpy(larger, array, sizeof(AllelePair) * static_cast<size_t>(length));
+  if (owned) std::free(array);
+  array = static_cast<AllelePair*>(larger);
+  length = newLength;
+  owned = true;
+}
+
 }  // namespace
 
 Person::Person() : Person(markerCount) {}
 
-Person::Person(int genotypeCount)
+Person::Person(int genotypeCount) : Person(nullptr, 0) {
+  EnlargeGenotypes(genotypes, genotypeSlots, genotypeCount, ownsGenotypes);
+}
+
+Person::Person(AllelePair* storage, int genotypeCount)
     : sex(0),
       zygosity(0),
       pedigreeIndex(-1),
       familyOrder(-1),
-      genotypes(nullptr),
+      genotypes(storage),
       traits(nullptr),
       affections(nullptr),
       covariates(nullptr),
       father(nullptr),
       mother(nullptr),
       hasBothParents(false),
-      genotypeSlots(0),
+      genotypeSlots(storage != nullptr && genotypeCount > 0 ? genotypeCount : 0),
       traitSlots(0),
       affectionSlots(0),
-      covariateSlots(0) {
-  Enlarge(genotypes, genotypeSlots, genotypeCount, AllelePair());
+      covariateSlots(0),
+      ownsGenotypes(false) {
   Enlarge(traits, traitSlots, traitCount, MissingValue);
   Enlarge(affections, affectionSlots, affectionCount, 0);
   Enlarge(covariates, covariateSlots, covariateCount, MissingValue);
 }
 
 Person::~Person() {
-  delete[] genotypes;
+  if (ownsGenotypes) std::free(genotypes);
   delete[] traits;
   delete[] affections;
   delete[] covariates;
 }
 
 void Person::CoverRegistry() {
-  Enlarge(genotypes, genotypeSlots, markerCount, AllelePair());
+  EnlargeGenotypes(genotypes, genotypeSlots, markerCount, ownsGenotypes);
   Enlarge(traits, traitSlots, traitCount, MissingValue);
   Enlarge(affections, affectionSlots, affectionCount, 0);
   Enlarge(covariates, covariateSlots, covariateCount, MissingValue);

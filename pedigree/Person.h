@@ -4,7 +4,8 @@
 // counts when the person is constructed. The genotype array is sized from
 // the registry too, or, for a person the reader makes, from the markers its
 // pedigree's layout uses, so that the memory of a load does not depend on
-// wider loads made before it. The arrays are only ever enlarged, by
+// wider loads made before it; the reader's persons keep their genotypes in
+// their pedigree's storage. The arrays are only ever enlarged, by
 // CoverRegistry, when a later read into the same pedigree merges into the
 // person. The parent pointers do not own. Not copyable.
 #ifndef PELMARK_PEDIGREE_PERSON_H_
@@ -20,6 +21,11 @@ class Person : public PedigreeGlobals {
   // Genotypes for markers 0 .. genotypeCount - 1 (none when genotypeCount
   // <= 0).
   explicit Person(int genotypeCount);
+  // The same, in storage the person does not own: zero-filled room for
+  // genotypeCount pairs that outlives the person (the reader takes it from
+  // its pedigree's arena). CoverRegistry moves the genotypes into an array
+  // of the person's own.
+  Person(AllelePair* storage, int genotypeCount);
   ~Person();
   Person(const Person&) = delete;
   Person& operator=(const Person&) = delete;
@@ -52,6 +58,9 @@ class Person : public PedigreeGlobals {
   int traitSlots;
   int affectionSlots;
   int covariateSlots;
+
+ private:
+  bool ownsGenotypes;  // genotypes was allocated here and is freed here
 };
 
 #endif  // PELMARK_PEDIGREE_PERSON_H_

@@ -1,0 +1,75 @@
+// BlockArena: anonymous mappings, aligned to huge pages, carved in order.
+
+#include "lib/BlockArena.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool sliceByAllocation = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool sliceByAllocation = true;
+#else
+const bool sliceByAllocation = false;
+#endif
+#else
+const bool sliceByAllocation = false;
+#endif
+
+const size_t hugePage = size_t{2} << 20;
+const size_t minimumBlock = size_t{16} << 20;
+const size_t sliceAlignment = alignof(std::max_align_t);
+
+size_t RoundUp(size_t value, size_t step) {
+  if (value > SIZE_MAX - (step - 1)) throw std::bad_alloc();
+  return (value + step - 1) / step * step;
+}
+
+}  // namespace
+
+BlockArena::~BlockArena() {
+  for (const Block& block : blocks) {
+    if (sliceByAllocation)
+      std::free(block.start);
+    else
+      munmap(block.start, block.size);
+  }
+}
+
+void* BlockArena::Allocate(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  blocks.reserve(blocks.size() + 1);  // so that recording a block cannot fail
+  if (sliceByAllocation) {
+    void* slice = std::calloc(1, bytes);
+    if (slice == nullptr) throw std::bad_alloc();
+    blocks.push_back({slice, bytes});
+    return slice;
+  }
+  const size_t needed = RoundUp(bytes, sliceAlignment);
+  if (needed > left) {
+    // A fresh mapping reads as zeros. It is one huge page longer than used,
+    // so that the used part can start on a huge-page boundary.
+    const size_t used = needed > minimumBlock ? RoundUp(needed, hugePage) : minimumBlock;
+    const size_t size = used + hugePage;
+    void* start = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED) throw std::bad_alloc();
+    blocks.push_back({start, size});
+    const uintptr_t aligned = RoundUp(reinterpret_cast<uintptr_t>(start), hugePage);
+    next = reinterpret_cast<char*>(aligned);
+    left = used;
+#ifdef MADV_HUGEPAGE
+    // Only advice: where huge pages are off, small pages serve as before.
+    madvise(next, used, MADV_HUGEPAGE);
+#endif
+  }
+  void* slice = next;
+  next += needed;
+  left -= needed;
+  return slice;
+}
