@@ -9,63 +9,82 @@
 
 namespace {
 
-// Scores are never negative, so the bits of a score, read as an unsigned
-// integer, order as the score does (-0 is taken as 0; a NaN goes last).
-uint64_t ScoreKey(double score) {
-  if (score == 0) return 0;
+// The keys of the order, compared one after the other.
+enum OrderKey { ScoreKeyLevel = 0, MeanKeyLevel, DeviationKeyLevel, IndexKeyLevel };
+
+// A value that is never negative as an unsigned integer that orders as the
+// value does (-0 is taken as 0; a NaN goes last).
+uint64_t NonNegativeKey(double value) {
+  if (value == 0) return 0;
   uint64_t bits;
-  std::memcpy(&bits, &score, sizeof bits);
+  std::memcpy(&bits, &value, sizeof bits);
   return bits;
+}
+
+uint64_t KeyOf(const PairRecord& record, int level) {
+  switch (level) {
+    case ScoreKeyLevel:
+      return NonNegativeKey(record.score);
+    case MeanKeyLevel:
+      return NonNegativeKey(IbsMean(record));
+    case DeviationKeyLevel:
+      return NonNegativeKey(IbsStdDev(record));
+    default:
+      return record.analysisIndex;
+  }
 }
 
 // Below this many records a range is sorted by comparison.
 const size_t SmallRange = 64;
-// Bits of the score key one split sorts on: 2048 buckets.
+// Bits of a key one split sorts on: 2048 buckets.
 const int DigitBits = 11;
 
-// A range of records to sort, with the least and greatest score key in it.
+// A range of records to sort that agree on every key before `level`, with
+// the least and greatest key of that level in it.
 struct Range {
   PairRecord* begin;
   PairRecord* end;
+  int level;
   uint64_t low, high;
 };
 
-// The range with the least and greatest key of its records.
-Range KeyRange(PairRecord* begin, PairRecord* end) {
+// The range with the least and greatest key of its records at level.
+Range KeyRange(PairRecord* begin, PairRecord* end, int level) {
   uint64_t low = ~uint64_t{0}, high = 0;
   for (PairRecord* p = begin; p != end; p++) {
-    const uint64_t key = ScoreKey(p->score);
+    const uint64_t key = KeyOf(*p, level);
     low = key < low ? key : low;
     high = key > high ? key : high;
   }
-  return Range{begin, end, low, high};
+  return Range{begin, end, level, low, high};
 }
 
-// Splits a range into buckets by the DigitBits bits of the score key just
-// below the bits that every key of the range shares, so the buckets cover
-// the keys actually there. Records are moved straight to their bucket in
-// place (as in an American flag sort, so no second array is needed); the
-// counting pass also finds each bucket's least and greatest key. The
-// buckets that still need sorting go to *pending; a range whose keys are
-// all equal goes to *equalScores.
-void SplitByScore(Range range, std::vector<Range>* pending, std::vector<Range>* equalScores) {
-  const uint64_t low = range.low, high = range.high;
-  if (low == high) {
-    equalScores->push_back(range);
+// Splits a range into buckets by the DigitBits bits of its level's key
+// just below the bits that every key of the range shares, so the buckets
+// cover the keys actually there. Records are moved straight to their
+// bucket in place (as in an American flag sort, so no second array is
+// needed); the counting pass also finds each bucket's least and greatest
+// key. The buckets that still need sorting go to *pending; a range whose
+// keys are all equal goes on with the next key.
+void Split(Range range, std::vector<Range>* pending) {
+  if (range.low == range.high) {
+    // Equal in every key only if the analysis indexes repeat: nothing to do.
+    if (range.level == IndexKeyLevel) return;
+    pending->push_back(KeyRange(range.begin, range.end, range.level + 1));
     return;
   }
-  const int differing = 64 - __builtin_clzll(low ^ high);  // bits below the shared prefix
+  const int level = range.level;
+  const uint64_t low = range.low;
+  const int differing = 64 - __builtin_clzll(low ^ range.high);  // bits below the shared prefix
   const int shift = differing > DigitBits ? differing - DigitBits : 0;
   const int buckets = 1 << DigitBits;
   // Every key shares low's bits above `differing`, so this is below buckets.
-  auto digit = [&](const PairRecord& record) {
-    return static_cast<int>((ScoreKey(record.score) >> shift) - (low >> shift));
-  };
+  auto digit = [&](uint64_t key) { return static_cast<int>((key >> shift) - (low >> shift)); };
   std::vector<size_t> counts(buckets, 0);
   std::vector<uint64_t> lows(buckets, ~uint64_t{0}), highs(buckets, 0);
   for (PairRecord* p = range.begin; p != range.end; p++) {
-    const uint64_t key = ScoreKey(p->score);
-    const int b = static_cast<int>((key >> shift) - (low >> shift));
+    const uint64_t key = KeyOf(*p, level);
+    const int b = digit(key);
     counts[b]++;
     lows[b] = key < lows[b] ? key : lows[b];
     highs[b] = key > highs[b] ? key : highs[b];
@@ -80,62 +99,33 @@ void SplitByScore(Range range, std::vector<Range>* pending, std::vector<Range>* 
   for (int b = 0; b < buckets; b++) {
     while (next[b] != bucketEnd[b]) {
       PairRecord record = *next[b];
-      int target = digit(record);
+      int target = digit(KeyOf(record, level));
       while (target != b) {
         std::swap(record, *next[target]++);
-        target = digit(record);
+        target = digit(KeyOf(record, level));
       }
       *next[b]++ = record;
     }
   }
   PairRecord* begin = range.begin;
   for (int b = 0; b < buckets; b++) {
-    if (bucketEnd[b] - begin > 1) pending->push_back(Range{begin, bucketEnd[b], lows[b], highs[b]});
+    if (bucketEnd[b] - begin > 1) {
+      pending->push_back(Range{begin, bucketEnd[b], level, lows[b], highs[b]});
+    }
     begin = bucketEnd[b];
   }
 }
 
-// Sorts records of one equal score by IBS mean, IBS SD and analysis order.
-// The keys are worked out once per record, not once per comparison.
-void SortEqualScores(PairRecord* begin, PairRecord* end) {
-  struct TieKey {
-    double mean, sd;
-    uint32_t analysisIndex;
-    uint32_t position;
-  };
-  std::vector<TieKey> keys;
-  keys.reserve(end - begin);
-  for (PairRecord* p = begin; p != end; p++) {
-    keys.push_back(TieKey{IbsMean(*p), IbsStdDev(*p), p->analysisIndex,
-                          static_cast<uint32_t>(p - begin)});
-  }
-  std::sort(keys.begin(), keys.end(), [](const TieKey& a, const TieKey& b) {
-    if (a.mean != b.mean) return a.mean < b.mean;
-    if (a.sd != b.sd) return a.sd < b.sd;
-    return a.analysisIndex < b.analysisIndex;
-  });
-  std::vector<PairRecord> sorted;
-  sorted.reserve(keys.size());
-  for (const TieKey& key : keys) sorted.push_back(begin[key.position]);
-  std::copy(sorted.begin(), sorted.end(), begin);
-}
-
 // Sorts one range completely.
 void SortRange(Range range) {
-  std::vector<Range> pending{range}, equalScores;
-  while (!pending.empty() || !equalScores.empty()) {
-    if (!equalScores.empty()) {
-      Range r = equalScores.back();
-      equalScores.pop_back();
-      SortEqualScores(r.begin, r.end);
-      continue;
-    }
+  std::vector<Range> pending{range};
+  while (!pending.empty()) {
     Range r = pending.back();
     pending.pop_back();
     if (size_t(r.end - r.begin) <= SmallRange) {
       std::sort(r.begin, r.end, RanksBefore);
     } else {
-      SplitByScore(r, &pending, &equalScores);
+      Split(r, &pending);
     }
   }
 }
@@ -154,7 +144,7 @@ void PlaceByAnalysisIndex(PairRecord* begin, PairRecord* end, uint32_t first) {
 }  // namespace
 
 bool RanksBefore(const PairRecord& a, const PairRecord& b) {
-  uint64_t keyA = ScoreKey(a.score), keyB = ScoreKey(b.score);
+  uint64_t keyA = NonNegativeKey(a.score), keyB = NonNegativeKey(b.score);
   if (keyA != keyB) return keyA < keyB;
   double meanA = IbsMean(a), meanB = IbsMean(b);
   if (meanA != meanB) return meanA < meanB;
@@ -167,14 +157,13 @@ void OrderPairsByScore(PairStore& store, int threads) {
   std::vector<PairRecord>& records = store.records;
   if (records.size() < 2) return;
   // One split on the calling thread, then the buckets on every thread.
-  Range whole = KeyRange(records.data(), records.data() + records.size());
-  std::vector<Range> buckets, equalScores;
+  Range whole = KeyRange(records.data(), records.data() + records.size(), ScoreKeyLevel);
+  std::vector<Range> buckets;
   if (records.size() <= SmallRange) {
     buckets.push_back(whole);
   } else {
-    SplitByScore(whole, &buckets, &equalScores);
+    Split(whole, &buckets);
   }
-  for (const Range& range : equalScores) buckets.push_back(range);
   RunTasks(ThreadCount(threads), static_cast<int64_t>(buckets.size()),
            [&](int64_t b) { SortRange(buckets[b]); });
 }
@@ -194,7 +183,7 @@ void RestoreAnalysisOrder(PairStore& store, int threads) {
   // The indexes are a permutation of 0 to n - 1: block b of the analysis
   // order is the indexes from b * width on, so the blocks' places are known
   // without counting. First every record moves to its block (in place, as
-  // in SplitByScore), then each block, small enough for the cache, is put
+  // in Split), then each block, small enough for the cache, is put
   // in order on its own.
   const size_t width = 4096;
   const size_t blocks = (n + width - 1) / width;
