@@ -43,6 +43,34 @@ inline __attribute__((always_inline)) void CountPlanesBody(const uint64_t* a1,
   counts->ibs2 = two;
 }
 
+// The KING-robust counts over the bit planes of two persons, with the
+// terms of CountPlanesBody and, per marker:
+//   heterozygous: A & ~B
+//   heterozygous in both, or in one with the other typed homozygous.
+inline __attribute__((always_inline)) void CountKinshipBody(const uint64_t* a1,
+                                                            const uint64_t* b1,
+                                                            const uint64_t* a2,
+                                                            const uint64_t* b2, int words,
+                                                            KinshipCounts* counts) {
+  uint64_t both = 0, zero = 0, hethet = 0, het1 = 0, het2 = 0;
+  for (int w = 0; w < words; w++) {
+    const uint64_t typed1 = a1[w] | ~b1[w];
+    const uint64_t typed2 = a2[w] | ~b2[w];
+    const uint64_t hetero1 = a1[w] & ~b1[w];
+    const uint64_t hetero2 = a2[w] & ~b2[w];
+    both += __builtin_popcountll(typed1 & typed2);
+    zero += __builtin_popcountll((a1[w] ^ a2[w]) & (b1[w] ^ b2[w]) & ~(a1[w] ^ b1[w]));
+    hethet += __builtin_popcountll(hetero1 & hetero2);
+    het1 += __builtin_popcountll(hetero1 & typed2 & ~hetero2);
+    het2 += __builtin_popcountll(hetero2 & typed1 & ~hetero1);
+  }
+  counts->markers = static_cast<uint32_t>(both);
+  counts->ibs0 = static_cast<uint32_t>(zero);
+  counts->hethet = static_cast<uint32_t>(hethet);
+  counts->het1 = static_cast<uint32_t>(het1);
+  counts->het2 = static_cast<uint32_t>(het2);
+}
+
 // The rule on one marker's byte codes, without branches: adds whether both
 // are typed, and whether they share 0 or 2 alleles, to the counters.
 template <typename Counter>
@@ -96,6 +124,11 @@ inline __attribute__((always_inline)) void CountByteCodesBody(const uint8_t* x1,
       const uint8_t* x1, const uint8_t* x2, const uint8_t* y1, const uint8_t* y2, int markers, \
       PlaneCounts* counts) {                                                                  \
     CountByteCodesBody(x1, x2, y1, y2, markers, counts);                                      \
+  }                                                                                           \
+  __attribute__((target(isa))) void CountKinship##name(const uint64_t* a1, const uint64_t* b1, \
+                                                       const uint64_t* a2, const uint64_t* b2, \
+                                                       int words, KinshipCounts* counts) {     \
+    CountKinshipBody(a1, b1, a2, b2, words, counts);                                          \
   }
 
 void CountPlanesBaseline(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2,
@@ -105,6 +138,10 @@ void CountPlanesBaseline(const uint64_t* a1, const uint64_t* b1, const uint64_t*
 void CountByteCodesBaseline(const uint8_t* x1, const uint8_t* x2, const uint8_t* y1,
                             const uint8_t* y2, int markers, PlaneCounts* counts) {
   CountByteCodesBody(x1, x2, y1, y2, markers, counts);
+}
+void CountKinshipBaseline(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2,
+                          const uint64_t* b2, int words, KinshipCounts* counts) {
+  CountKinshipBody(a1, b1, a2, b2, words, counts);
 }
 #if defined(__x86_64__)
 PELMARK_KERNEL_VARIANT(Popcnt, "popcnt")
@@ -119,15 +156,17 @@ struct Kernels {
                  PlaneCounts*);
   void (*bytes)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, int,
                 PlaneCounts*);
+  void (*kinship)(const uint64_t*, const uint64_t*, const uint64_t*, const uint64_t*, int,
+                  KinshipCounts*);
 };
 
 const Kernels kernelSets[] = {
 #if defined(__x86_64__)
-    {"avx512", CountPlanesAvx512, CountByteCodesAvx512},
-    {"avx2", CountPlanesAvx2, CountByteCodesAvx2},
-    {"popcnt", CountPlanesPopcnt, CountByteCodesPopcnt},
+    {"avx512", CountPlanesAvx512, CountByteCodesAvx512, CountKinshipAvx512},
+    {"avx2", CountPlanesAvx2, CountByteCodesAvx2, CountKinshipAvx2},
+    {"popcnt", CountPlanesPopcnt, CountByteCodesPopcnt, CountKinshipPopcnt},
 #endif
-    {"baseline", CountPlanesBaseline, CountByteCodesBaseline},
+    {"baseline", CountPlanesBaseline, CountByteCodesBaseline, CountKinshipBaseline},
 };
 
 bool ProcessorRuns(const Kernels& kernels) {
@@ -188,6 +227,16 @@ IbsCounts CountWith(const Kernels& kernels, const GenotypeMatrix& matrix, int p1
     int ibs = IbsCountOfAlleles(codes1[m], codes1[markers + m], codes2[m], codes2[markers + m]);
     (ibs == 0 ? counts.ibs0 : ibs == 1 ? counts.ibs1 : counts.ibs2)++;
   }
+  return counts;
+}
+
+KinshipCounts KinshipWith(const Kernels& kernels, const GenotypeMatrix& matrix, int p1, int p2) {
+  KinshipCounts counts;
+  const int words = matrix.Words();
+  if (words == 0) return counts;
+  const uint64_t* planes1 = matrix.Planes(p1);
+  const uint64_t* planes2 = matrix.Planes(p2);
+  kernels.kinship(planes1, planes1 + words, planes2, planes2 + words, words, &counts);
   return counts;
 }
 
@@ -261,5 +310,34 @@ IbsCounts CountIbsPlain(const GenotypeMatrix& matrix, int p1, int p2) {
     (ibs == 0 ? counts.ibs0 : ibs == 1 ? counts.ibs1 : counts.ibs2)++;
   }
   AddMultiallelicPlain(matrix, p1, p2, &counts);
+  return counts;
+}
+
+KinshipCounts CountKinship(const GenotypeMatrix& matrix, int p1, int p2) {
+  return KinshipWith(BestKernels(), matrix, p1, p2);
+}
+
+KinshipCounts CountKinshipWithKernel(const std::string& name, const GenotypeMatrix& matrix,
+                                     int p1, int p2) {
+  for (const Kernels& kernels : kernelSets) {
+    if (name == kernels.name && ProcessorRuns(kernels)) {
+      return KinshipWith(kernels, matrix, p1, p2);
+    }
+  }
+  return CountKinship(matrix, p1, p2);
+}
+
+KinshipCounts CountKinshipPlain(const GenotypeMatrix& matrix, int p1, int p2) {
+  KinshipCounts counts;
+  for (int m = 0; m < matrix.BiallelicMarkers(); m++) {
+    const int g1 = BiallelicGenotype(matrix, p1, m);
+    const int g2 = BiallelicGenotype(matrix, p2, m);
+    if (g1 == GenotypeMatrix::Untyped || g2 == GenotypeMatrix::Untyped) continue;
+    counts.markers++;
+    if (g1 + g2 == 2 && g1 != 1) counts.ibs0++;
+    if (g1 == 1 && g2 == 1) counts.hethet++;
+    if (g1 == 1 && g2 != 1) counts.het1++;
+    if (g2 == 1 && g1 != 1) counts.het2++;
+  }
   return counts;
 }

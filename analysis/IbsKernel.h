@@ -1,6 +1,9 @@
 // The counting kernel of the pair step: for two persons of a GenotypeMatrix,
 // the markers typed in both split by IBS count (0, 1 or 2).
 //
+// A second kernel counts, over the biallelic markers alone, what the
+// KING-robust kinship of the pair needs (KinshipCounts).
+//
 // The rule is IbsCount's for every marker: on the bit planes it is worked
 // out 64 markers at a time with AND, XOR and popcount; multiallelic markers
 // take the plain rule on their allele codes. The fastest instructions the
@@ -23,6 +26,17 @@ struct IbsCounts {
   uint32_t Markers() const { return ibs0 + ibs1 + ibs2; }
 };
 
+// Over the biallelic markers typed in both persons: their number, the
+// opposite homozygotes (IBS 0), the markers heterozygous in both, and those
+// heterozygous in only the first or only the second person.
+struct KinshipCounts {
+  uint32_t markers = 0;
+  uint32_t ibs0 = 0;
+  uint32_t hethet = 0;
+  uint32_t het1 = 0;
+  uint32_t het2 = 0;
+};
+
 // IBS count (0, 1 or 2) of two typed genotypes given by their alleles.
 int IbsCountOfAlleles(uint32_t a1, uint32_t a2, uint32_t b1, uint32_t b2);
 
@@ -42,5 +56,13 @@ IbsCounts CountIbsWithKernel(const std::string& name, const GenotypeMatrix& matr
 // The same counts, marker by marker from the genotypes the matrix decodes
 // to; slow, for tests.
 IbsCounts CountIbsPlain(const GenotypeMatrix& matrix, int p1, int p2);
+
+// The kinship counts of persons p1 and p2, with the active variant, with the
+// named one (for tests, as CountIbsWithKernel), and marker by marker from
+// the decoded genotypes (the reference, slow).
+KinshipCounts CountKinship(const GenotypeMatrix& matrix, int p1, int p2);
+KinshipCounts CountKinshipWithKernel(const std::string& name, const GenotypeMatrix& matrix,
+                                     int p1, int p2);
+KinshipCounts CountKinshipPlain(const GenotypeMatrix& matrix, int p1, int p2);
 
 #endif  // PELMARK_ANALYSIS_IBSKERNEL_H_

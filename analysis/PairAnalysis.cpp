@@ -305,6 +305,7 @@ void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairS
 
   start = std::chrono::steady_clock::now();
   AnalysePairs(matrix, options.allPairs, options.threads, store);
+  store.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
   if (timings != nullptr) timings->pairs = SecondsSince(start);
   ProgressHide();
 }

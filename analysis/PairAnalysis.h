@@ -65,7 +65,8 @@ struct AnalysisTimings {
 // two members of each family (allPairs false) or every two persons
 // (allPairs true), the earlier in person order as person1, and stores in
 // loop order each pair with at least one marker typed in both, with its
-// relationship class, score 0. The
+// relationship class, score 0, and keeps the genotype matrix in
+// store.genotypes. The
 // result does not depend on the thread count. Reports progress through
 // the installed ProgressSink. Every problem in the file, and a pair count
 // beyond PairLimit, ends the program through FatalError. The caller scores

@@ -55,6 +55,7 @@ void PairStore::AddPair(const PairRecord& record) {
 
 void PairStore::Reset() {
   records = std::vector<PairRecord>();
+  genotypes.reset();
   pedigree.reset();
   meanMin = meanMax = sdMin = sdMax = 0;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/GenotypeMatrix.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
@@ -97,6 +98,9 @@ class PairStore {
   void Reset();
 
   std::unique_ptr<Pedigree> pedigree;  // the persons the records index
+  // The genotypes the pairs were counted from (null in stores made by
+  // AddPair), kept for the evidence of listed pairs (PairEvidence.h).
+  std::unique_ptr<GenotypeMatrix> genotypes;
   // The pairs: in analysis order after the analysis, in scored order (most
   // outlying last) after scoring. Kept in the order they are read in, so
   // drawing and listing millions of pairs walks memory front to back.

@@ -22,6 +22,9 @@ namespace {
 using Counts = std::array<uint32_t, 3>;
 
 Counts Of(const IbsCounts& counts) { return {counts.ibs0, counts.ibs1, counts.ibs2}; }
+std::array<uint32_t, 5> Of(const KinshipCounts& counts) {
+  return {counts.markers, counts.ibs0, counts.hethet, counts.het1, counts.het2};
+}
 
 void AddIbs(int ibs, Counts* counts) { (*counts)[ibs]++; }
 
@@ -81,6 +84,24 @@ struct RandomGenotypes {
     return counts;
   }
 
+  // The kinship counts of persons j and k from the copies set, biallelic
+  // markers only: typed in both, 0 against 2 copies, 1 and 1, 1 in one only.
+  std::array<uint32_t, 5> ExpectedKinship(int j, int k) const {
+    std::array<uint32_t, 5> counts = {0, 0, 0, 0, 0};
+    const int biallelic = matrix.BiallelicMarkers();
+    for (int m = 0; m < biallelic; m++) {
+      const int a = copies[size_t(j) * biallelic + m];
+      const int b = copies[size_t(k) * biallelic + m];
+      if (a < 0 || b < 0) continue;
+      counts[0]++;
+      counts[1] += std::abs(a - b) == 2;
+      counts[2] += a == 1 && b == 1;
+      counts[3] += a == 1 && b != 1;
+      counts[4] += b == 1 && a != 1;
+    }
+    return counts;
+  }
+
   GenotypeMatrix matrix;
   std::vector<int> copies;
   std::vector<std::array<uint32_t, 2>> codes;
@@ -89,7 +110,8 @@ struct RandomGenotypes {
 // Widths around the 64-marker words (none, one, a word less one, a word, a
 // word and one, several words with a partial last one) and around the
 // 192-marker blocks of the byte codes; allele codes in bytes and wider.
-// Every kernel variant this processor runs must give the plain counts.
+// Every kernel variant this processor runs must give the plain counts, the
+// IBS counts and the kinship counts alike.
 TEST(IbsKernel, EveryVariantAgreesWithThePlainRuleOnRandomMatrices) {
   const struct {
     int persons, biallelic, multiallelic, maxAlleles;
@@ -119,6 +141,12 @@ TEST(IbsKernel, EveryVariantAgreesWithThePlainRuleOnRandomMatrices) {
         EXPECT_EQ(Of(CountIbsPlain(matrix, j, k)), expected);
         for (const std::string& kernel : kernels) {
           EXPECT_EQ(Of(CountIbsWithKernel(kernel, matrix, j, k)), expected) << kernel;
+        }
+        const auto kinship = genotypes.ExpectedKinship(j, k);
+        EXPECT_EQ(Of(CountKinship(matrix, j, k)), kinship);
+        EXPECT_EQ(Of(CountKinshipPlain(matrix, j, k)), kinship);
+        for (const std::string& kernel : kernels) {
+          EXPECT_EQ(Of(CountKinshipWithKernel(kernel, matrix, j, k)), kinship) << kernel;
         }
       }
     }
