@@ -34,10 +34,25 @@ uint64_t KeyOf(const PairRecord& record, int level) {
   }
 }
 
+// Asks for the records a bucket will take next, a few cache lines ahead of
+// its write position. Records move to pseudo-random buckets, which hardware
+// prefetching cannot follow, so without this every move waits on memory.
+inline void Prefetch(const PairRecord* position) {
+  __builtin_prefetch(position + 8, 1);
+}
+
 // Below this many records a range is sorted by comparison.
 const size_t SmallRange = 64;
-// Bits of a key one split sorts on: 2048 buckets.
-const int DigitBits = 11;
+
+// Bits of the key one split of n records sorts on. A range larger than the
+// cache is split 64 ways, few enough streams of records for the processor
+// to fetch ahead; a range that fits is split into buckets of about 16.
+int DigitBits(size_t n) {
+  if (n > (size_t{1} << 16)) return 6;
+  int bits = 0;
+  while ((size_t{16} << bits) < n && bits < 11) bits++;
+  return bits > 3 ? bits : 3;
+}
 
 // A range of records to sort that agree on every key before `level`, with
 // the least and greatest key of that level in it.
@@ -76,8 +91,9 @@ void Split(Range range, std::vector<Range>* pending) {
   const int level = range.level;
   const uint64_t low = range.low;
   const int differing = 64 - __builtin_clzll(low ^ range.high);  // bits below the shared prefix
-  const int shift = differing > DigitBits ? differing - DigitBits : 0;
-  const int buckets = 1 << DigitBits;
+  const int digitBits = DigitBits(static_cast<size_t>(range.end - range.begin));
+  const int shift = differing > digitBits ? differing - digitBits : 0;
+  const int buckets = 1 << (differing < digitBits ? differing : digitBits);
   // Every key shares low's bits above `differing`, so this is below buckets.
   auto digit = [&](uint64_t key) { return static_cast<int>((key >> shift) - (low >> shift)); };
   std::vector<size_t> counts(buckets, 0);
@@ -102,6 +118,7 @@ void Split(Range range, std::vector<Range>* pending) {
       int target = digit(KeyOf(record, level));
       while (target != b) {
         std::swap(record, *next[target]++);
+        Prefetch(next[target]);
         target = digit(KeyOf(record, level));
       }
       *next[b]++ = record;
@@ -138,6 +155,45 @@ void PlaceByAnalysisIndex(PairRecord* begin, PairRecord* end, uint32_t first) {
     while (slot->analysisIndex - first != uint32_t(slot - begin)) {
       std::swap(*slot, begin[slot->analysisIndex - first]);
     }
+  }
+}
+
+// Moves the records of [begin, end), whose analysis indexes are exactly
+// first to first + (end - begin) - 1, into up to 64 blocks of consecutive
+// indexes, in place as in Split. Returns the block boundaries, begin first
+// and end last.
+std::vector<PairRecord*> SplitByAnalysisIndex(PairRecord* begin, PairRecord* end, uint32_t first) {
+  const size_t n = static_cast<size_t>(end - begin);
+  const size_t width = (n + 63) / 64;
+  const size_t blocks = (n + width - 1) / width;
+  std::vector<PairRecord*> bounds(blocks + 1), next(blocks);
+  for (size_t b = 0; b <= blocks; b++) bounds[b] = begin + std::min(n, b * width);
+  for (size_t b = 0; b < blocks; b++) next[b] = bounds[b];
+  auto block = [&](const PairRecord& record) { return (record.analysisIndex - first) / width; };
+  for (size_t b = 0; b < blocks; b++) {
+    while (next[b] != bounds[b + 1]) {
+      PairRecord record = *next[b];
+      size_t target = block(record);
+      while (target != b) {
+        std::swap(record, *next[target]++);
+        Prefetch(next[target]);
+        target = block(record);
+      }
+      *next[b]++ = record;
+    }
+  }
+  return bounds;
+}
+
+// Puts [begin, end), holding the analysis indexes first on, in order.
+void RestoreRange(PairRecord* begin, PairRecord* end, uint32_t first) {
+  if (end - begin <= 4096) {
+    PlaceByAnalysisIndex(begin, end, first);
+    return;
+  }
+  std::vector<PairRecord*> bounds = SplitByAnalysisIndex(begin, end, first);
+  for (size_t b = 0; b + 1 < bounds.size(); b++) {
+    RestoreRange(bounds[b], bounds[b + 1], first + static_cast<uint32_t>(bounds[b] - begin));
   }
 }
 
@@ -180,31 +236,13 @@ void RestoreAnalysisOrder(PairStore& store, int threads) {
     inOrder = inOrder && index == i;
   }
   if (inOrder) return;
-  // The indexes are a permutation of 0 to n - 1: block b of the analysis
-  // order is the indexes from b * width on, so the blocks' places are known
-  // without counting. First every record moves to its block (in place, as
-  // in Split), then each block, small enough for the cache, is put
-  // in order on its own.
-  const size_t width = 4096;
-  const size_t blocks = (n + width - 1) / width;
-  std::vector<PairRecord*> next(blocks), blockEnd(blocks);
-  for (size_t b = 0; b < blocks; b++) {
-    next[b] = records.data() + b * width;
-    blockEnd[b] = records.data() + std::min(n, (b + 1) * width);
-  }
-  for (size_t b = 0; b < blocks; b++) {
-    while (next[b] != blockEnd[b]) {
-      PairRecord record = *next[b];
-      size_t target = record.analysisIndex / width;
-      while (target != b) {
-        std::swap(record, *next[target]++);
-        target = record.analysisIndex / width;
-      }
-      *next[b]++ = record;
-    }
-  }
-  RunTasks(ThreadCount(threads), static_cast<int64_t>(blocks), [&](int64_t b) {
-    PairRecord* begin = records.data() + b * width;
-    PlaceByAnalysisIndex(begin, blockEnd[b], static_cast<uint32_t>(b * width));
+  // The indexes are a permutation of 0 to n - 1, so where each block of
+  // them goes is known without counting: every record moves to its block
+  // of the indexes, then each block is split the same way until it fits in
+  // the cache and its records can go straight to their places.
+  std::vector<PairRecord*> top = SplitByAnalysisIndex(records.data(), records.data() + n, 0);
+  RunTasks(ThreadCount(threads), static_cast<int64_t>(top.size()) - 1, [&](int64_t b) {
+    const uint32_t first = static_cast<uint32_t>(top[b] - records.data());
+    RestoreRange(top[b], top[b + 1], first);
   });
 }
