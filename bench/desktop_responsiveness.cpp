@@ -83,15 +83,16 @@ int main(int argc, char* argv[]) {
 
   const double load = Seconds(mainScreen, [&] { mainScreen.LoadButtonClick(); });
   auto* genotypes = mainScreen.findChild<QComboBox*>(QStringLiteral("GenotypesBox"));
-  const double minimum = Seconds(mainScreen, [&] {
-    genotypes->setEditText(QStringLiteral("100"));
-    mainScreen.GenotypesBoxChange();
-  });
+  // The box's own signal rescores, as a keystroke does.
+  const double minimum =
+      Seconds(mainScreen, [&] { genotypes->setEditText(QStringLiteral("100")); });
   dialogs.buttonToClick = "MahalanobisButton";
   const double method = Seconds(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
   const double repaint = Seconds(mainScreen, [] {});
-  std::printf("pairs %d\nload %.3f s\nmin. genotypes %.3f s\nmethod %.3f s\nrepaint %.3f s\n",
-              mainScreen.Store().Count(), load, minimum, method, repaint);
+  std::printf("pairs %d\nload %.3f s\nmin. genotypes %.3f s (now %d)\nmethod %.3f s\n"
+              "repaint %.3f s\n",
+              mainScreen.Store().Count(), load, minimum, mainScreen.View().minGenotypes, method,
+              repaint);
   DialogSeam::Install(nullptr);
   return mainScreen.Store().Count() > 0 ? 0 : 1;
 }
