@@ -41,19 +41,34 @@ const char* const Footer =
     "             Markers, IBS Mean, IBS StDev (two decimals), Relationship\n"
     "             (SIB-SIB, HALF-SIB, PARENT, Unrelated, Related).\n"
     "  --table    tab-separated, with the header FID1 IID1 FID2 IID2 MARKERS\n"
-    "             IBS_MEAN IBS_SD RELATIONSHIP SCORE; numbers with six\n"
-    "             decimals; SCORE is the outlier score of the chosen method.\n"
-    "  --chart    the IBS chart: IBS mean across, IBS standard deviation up,\n"
+    "             IBS_MEAN IBS_SD RELATIONSHIP SCORE IBS0 IBS1 IBS2\n"
+    "             KIN_MARKERS HETHET IBS0_SHARE KINSHIP EXPECTED_KINSHIP\n"
+    "             INFERRED FLAG; numbers with six decimals; SCORE is the\n"
+    "             outlier score of the chosen method. IBS0-IBS2 count the\n"
+    "             markers by alleles shared; KINSHIP is the KING-robust\n"
+    "             kinship over the KIN_MARKERS biallelic markers typed in\n"
+    "             both, with the shares HETHET (heterozygous in both) and\n"
+    "             IBS0_SHARE (opposite homozygotes); EXPECTED_KINSHIP is the\n"
+    "             pedigree's kinship coefficient (0 across families).\n"
+    "             INFERRED is duplicate, parent-offspring, full-sib, second,\n"
+    "             third or unrelated (bounds 2^-1.5, 2^-2.5, 2^-3.5, 2^-4.5;\n"
+    "             parent-offspring below an IBS0 share of 0.005), NA without\n"
+    "             a kinship; FLAG is 1 where it contradicts the degree the\n"
+    "             pedigree states and either is duplicate, first or second\n"
+    "             degree.\n"
+    "  --chart    the IBS chart: IBS mean across, IBS standard deviation up\n"
+    "             (with --axes kinship: kinship across, IBS0 share up, the\n"
+    "             degree bounds drawn as faint lines),\n"
     "             one square per pair in the colour of its class (sib red,\n"
     "             half-sib green, parent-offspring yellow, unrelated cyan,\n"
     "             other relatives teal), the most outlying on top. The format\n"
     "             follows the file name: .png, .svg or .pdf.\n"
     "  The lists and the chart hold the same pairs: pairs with more than\n"
     "  --min-genotypes markers typed in both, of the --classes chosen and,\n"
-    "  with --family, with at least one person in that family. --top limits\n"
-    "  the lists, not the chart. With no output option the summary goes to\n"
-    "  standard output; \"-\" as the --summary or --table file means standard\n"
-    "  output too.\n"
+    "  with --family, with at least one person in that family. --top and\n"
+    "  --flagged-only limit the lists, not the chart. With no output option\n"
+    "  the summary goes to standard output; \"-\" as the --summary or --table\n"
+    "  file means standard output too.\n"
     "\n"
     "Exit status: 0 done; 1 the pedigree file or an output file cannot be\n"
     "used (a message on standard error says why); 2 wrong options, skip\n"
@@ -191,9 +206,20 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
                  "(default: all)")
       ->type_name("N")
       ->check(nonNegative);
+  app.add_flag("--flagged-only", options->flaggedOnly,
+               "Write only the pairs whose inferred relationship\n"
+               "contradicts the pedigree (FLAG 1) to the lists");
   app.add_option("--chart", options->chartFile, "Draw the chart into FILE (.png, .svg or .pdf)")
       ->type_name("FILE")
       ->check(chartName);
+  std::string axes = "ibs";
+  CLI::Validator axesNames = CLI::IsMember({"ibs", "kinship"}, CLI::ignore_case);
+  axesNames.description("");
+  app.add_option("--axes", axes,
+                 "Chart axes: ibs (IBS mean and SD; the default) or\n"
+                 "kinship (kinship and IBS0 share)")
+      ->type_name("NAME")
+      ->check(axesNames);
   std::string size;
   app.add_option("--size", size,
                  "Chart size: pixels for PNG and SVG (default\n"
@@ -225,6 +251,7 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
   }
 
   options->useMahalanobis = ToLower(method) == "mahalanobis";
+  options->kinshipAxes = ToLower(axes) == "kinship";
   std::vector<std::string> lowered;
   for (const std::string& name : classes) lowered.push_back(ToLower(name));
   SetClassVisibility(lowered, options->classVisible);

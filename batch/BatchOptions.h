@@ -28,6 +28,8 @@ struct BatchOptions {
   std::string tableFile;    // empty: not written
   std::string chartFile;    // empty: not drawn
   int top = -1;             // rows of the lists; negative: all
+  bool flaggedOnly = false;  // the lists keep only pairs whose evidence is flagged
+  bool kinshipAxes = false;  // the chart: kinship across, IBS0 share up
   int chartWidth = 0;       // 0 with chartHeight 0: the default size
   int chartHeight = 0;
   bool titleGiven = false;

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairAnalysis.h"
+#include "analysis/PairEvidence.h"
 #include "analysis/PairOrder.h"
 #include "analysis/PairList.h"
 #include "analysis/PairScoring.h"
@@ -205,33 +207,51 @@ bool RenderChartFile(const BatchOptions& options, const PairStore& store, const 
   return RenderChart(store, view, format, options.chartWidth, options.chartHeight, bytes);
 }
 
-using AppendLine = void (*)(const PairSummary&, std::string*);
+// Appends the line of one stored pair; called from several threads at once.
+using AppendLine = std::function<void(const PairRecord&, std::string*)>;
 
-// Writes the lines of the first `top` shown pairs, most outlying first,
+// The pairs the lists hold: the shown ones, and with --flagged-only only
+// those whose evidence contradicts the pedigree. Callable from several
+// threads at once.
+class ListedPairFilter {
+ public:
+  ListedPairFilter(const PairStore& store, const ChartView& view, const EvidenceSource* flags)
+      : shown(store, view), flags(flags) {}
+  bool Lists(const PairRecord& record) const {
+    return shown.Shows(record) && (flags == nullptr || flags->Of(record).flagged);
+  }
+
+ private:
+  ShownPairFilter shown;
+  const EvidenceSource* flags;  // null: every shown pair
+};
+
+// Writes the lines of the first `top` listed pairs, most outlying first,
 // handed over about a megabyte at a time.
-bool WriteTopLines(const PairStore& store, const ChartView& view, int top, AppendLine appendLine,
-                   const ByteWriter& write) {
+bool WriteTopLines(const PairStore& store, const ListedPairFilter& listed, int top,
+                   const AppendLine& appendLine, const ByteWriter& write) {
   const size_t piece = 1 << 20;
   std::string text;
-  bool ok = true;
-  ForEachShownPair(store, view, top, [&](const PairSummary& pair) {
-    if (!ok) return;
-    appendLine(pair, &text);
+  int written = 0;
+  for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
+    if (written >= top) break;
+    if (!listed.Lists(*record)) continue;
+    appendLine(*record, &text);
+    written++;
     if (text.size() >= piece) {
-      ok = write(text.data(), text.size());
+      if (!write(text.data(), text.size())) return false;
       text.clear();
     }
-  });
-  return ok && write(text.data(), text.size());
+  }
+  return write(text.data(), text.size());
 }
 
 // Writes the line of every shown pair, most outlying first. The records are
 // taken a block at a time; the threads format the parts of a block side by
 // side and the parts are written in order, so the text is the same for any
 // thread count.
-bool WriteAllLines(const PairStore& store, const ChartView& view, int threads,
-                   AppendLine appendLine, const ByteWriter& write) {
-  const ShownPairFilter shown(store, view);
+bool WriteAllLines(const PairStore& store, const ListedPairFilter& listed, int threads,
+                   const AppendLine& appendLine, const ByteWriter& write) {
   const int threadCount = ThreadCount(threads);
   const int64_t partSize = 1 << 14;
   const int64_t blockSize = partSize * threadCount;
@@ -244,7 +264,7 @@ bool WriteAllLines(const PairStore& store, const ChartView& view, int threads,
       const int64_t begin = std::max(blockBegin, end - partSize);
       for (int64_t i = end - 1; i >= begin; i--) {
         const PairRecord& record = store.records[i];
-        if (shown.Shows(record)) appendLine(store.Summary(record), &parts[t]);
+        if (listed.Lists(record)) appendLine(record, &parts[t]);
       }
     });
     for (const std::string& part : parts) {
@@ -255,18 +275,14 @@ bool WriteAllLines(const PairStore& store, const ChartView& view, int threads,
 }
 
 // Makes a list's text while it is written: header, then one line per
-// shown pair (at most top when top >= 0), most outlying first.
-ByteProducer ProducePairLines(const PairStore& store, const ChartView& view, int top,
+// listed pair (at most top when top >= 0), most outlying first.
+ByteProducer ProducePairLines(const PairStore& store, const ListedPairFilter& listed, int top,
                               int threads, const std::string& header, AppendLine appendLine) {
-  return [&store, &view, top, threads, header, appendLine](const ByteWriter& write) {
+  return [&store, &listed, top, threads, header, appendLine](const ByteWriter& write) {
     if (!write(header.data(), header.size())) return false;
-    if (top >= 0) return WriteTopLines(store, view, top, appendLine, write);
-    return WriteAllLines(store, view, threads, appendLine, write);
+    if (top >= 0) return WriteTopLines(store, listed, top, appendLine, write);
+    return WriteAllLines(store, listed, threads, appendLine, write);
   };
-}
-
-void AppendPairSummaryLine(const PairSummary& pair, std::string* text) {
-  *text += PairSummaryLine(MakePairRow(pair).text);
 }
 
 }  // namespace
@@ -301,6 +317,12 @@ int RunBatch(const BatchOptions& options, char* programName) {
   if (!options.family.empty() && !FamilyIsKnown(store, options.family)) return UsageExitStatus;
 
   ChartView view = MakeChartView(options);
+  // The pedigree's kinship is set up only when a list needs the evidence.
+  std::unique_ptr<EvidenceSource> evidence;
+  if (options.flaggedOnly || !options.tableFile.empty()) {
+    evidence = std::make_unique<EvidenceSource>(store);
+  }
+  const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr);
   std::string chartBytes;
   std::vector<PendingOutput> outputs;
   for (const NamedOutput& output : requested) {
@@ -314,11 +336,18 @@ int RunBatch(const BatchOptions& options, char* programName) {
       times.draw = SecondsSince(start);
       pending.produce = ProduceText(chartBytes);
     } else if (output.kind == OutputKind::Table) {
-      pending.produce = ProducePairLines(store, view, options.top, options.threads,
-                                         PairTableHeader(), AppendPairTableLine);
+      const EvidenceSource* source = evidence.get();
+      pending.produce = ProducePairLines(
+          store, listed, options.top, options.threads, PairTableHeader(),
+          [&store, source](const PairRecord& record, std::string* text) {
+            AppendPairTableLine(store.Summary(record), source->Of(record), text);
+          });
     } else {
-      pending.produce = ProducePairLines(store, view, options.top, options.threads,
-                                         PairSummaryHeader(), AppendPairSummaryLine);
+      pending.produce = ProducePairLines(
+          store, listed, options.top, options.threads, PairSummaryHeader(),
+          [&store](const PairRecord& record, std::string* text) {
+            *text += PairSummaryLine(MakePairRow(store.Summary(record)).text);
+          });
     }
     outputs.push_back(std::move(pending));
   }

@@ -12,7 +12,9 @@ std::string PairSummaryText(const std::vector<PairSummary>& pairs) {
 }
 
 std::string PairTableHeader() {
-  return "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\n";
+  return "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\t"
+         "IBS0\tIBS1\tIBS2\tKIN_MARKERS\tHETHET\tIBS0_SHARE\tKINSHIP\tEXPECTED_KINSHIP\t"
+         "INFERRED\tFLAG\n";
 }
 
 std::string FormatSixDecimals(double value) {
@@ -23,7 +25,8 @@ std::string FormatSixDecimals(double value) {
   return std::string(text, result.ptr);
 }
 
-void AppendPairTableLine(const PairSummary& pair, std::string* text) {
+void AppendPairTableLine(const PairSummary& pair, const PairEvidence& evidence,
+                         std::string* text) {
   const char* relationship = pair.relationship >= 0 && pair.relationship < RelationshipClassCount
                                  ? RelationshipNames[pair.relationship]
                                  : "";
@@ -44,11 +47,17 @@ void AppendPairTableLine(const PairSummary& pair, std::string* text) {
   *text += relationship;
   *text += '\t';
   *text += FormatSixDecimals(pair.outlierScore);
-  *text += '\n';
-}
-
-std::string PairTableText(const std::vector<PairSummary>& pairs) {
-  std::string text = PairTableHeader();
-  for (const PairSummary& pair : pairs) AppendPairTableLine(pair, &text);
-  return text;
+  for (uint32_t count : {evidence.ibs.ibs0, evidence.ibs.ibs1, evidence.ibs.ibs2,
+                         evidence.kin.markers}) {
+    *text += '\t';
+    *text += std::to_string(count);
+  }
+  for (double value : {evidence.hethetShare, evidence.ibs0Share, evidence.kinship,
+                       evidence.expectedKinship}) {
+    *text += '\t';
+    *text += FormatSixDecimals(value);
+  }
+  *text += '\t';
+  *text += DegreeName(evidence.inferred);
+  *text += evidence.flagged ? "\t1\n" : "\t0\n";
 }

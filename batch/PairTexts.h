@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
 
 // The pair summary text of pairs, in the order given.
@@ -19,10 +20,11 @@ std::string PairSummaryText(const std::vector<PairSummary>& pairs);
 std::string PairTableHeader();
 // Appends the table line of pair to *text: FID1, IID1, FID2, IID2,
 // MARKERS, IBS_MEAN, IBS_SD, RELATIONSHIP (the class's display name),
-// SCORE, tab-separated.
-void AppendPairTableLine(const PairSummary& pair, std::string* text);
-// The tab-separated table of pairs, header first, in the order given.
-std::string PairTableText(const std::vector<PairSummary>& pairs);
+// SCORE, then the pair's evidence: IBS0, IBS1, IBS2, KIN_MARKERS, HETHET,
+// IBS0_SHARE, KINSHIP, EXPECTED_KINSHIP (six decimals, "nan" when there is
+// no value), INFERRED (DegreeName) and FLAG (1 or 0), tab-separated.
+void AppendPairTableLine(const PairSummary& pair, const PairEvidence& evidence,
+                         std::string* text);
 
 // value with exactly six decimals and '.' as the separator, whatever the
 // locale.

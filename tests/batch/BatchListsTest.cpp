@@ -17,8 +17,11 @@ namespace {
 
 const char* const SummaryHeader =
     "   Person1    Person2    Markers   IBS Mean  IBS StDev    Relationship\n";
+// Today's nine columns first, then the pair's relationship evidence.
 const char* const TableHeader =
-    "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\n";
+    "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\t"
+    "IBS0\tIBS1\tIBS2\tKIN_MARKERS\tHETHET\tIBS0_SHARE\tKINSHIP\tEXPECTED_KINSHIP\tINFERRED\t"
+    "FLAG\n";
 
 // One row of the table, parsed.
 struct TableRow {
@@ -38,8 +41,8 @@ std::vector<TableRow> ParseTable(const std::string& text) {
   std::vector<TableRow> rows;
   for (size_t i = 1; i < lines.size(); i++) {
     std::vector<std::string> f = SplitTabs(lines[i]);
-    EXPECT_EQ(f.size(), 9u) << lines[i];
-    if (f.size() != 9) continue;
+    EXPECT_EQ(f.size(), 19u) << lines[i];
+    if (f.size() != 19) continue;
     TableRow row;
     row.fid1 = f[0], row.iid1 = f[1], row.fid2 = f[2], row.iid2 = f[3];
     row.markers = std::atoi(f[4].c_str());
@@ -109,11 +112,16 @@ TEST(BatchTable, WritesHeaderAndSixDecimalRows) {
   ASSERT_EQ(result.status, 0) << result.err;
   // Classic scores: the sib pair is alone in its class (centre 0, SD 1);
   // the two unrelated pairs lie 0.5 from their centre, SD sqrt(0.5).
+  // Every marker has more than two alleles: no kinship, only the pedigree's
+  // (1/4 for the sibs).
   EXPECT_EQ(ReadFileText(folder.File("pairs.tsv")),
             std::string(TableHeader) +
-                "12\t3\t12\t4\t3\t0.666667\t1.154701\tSIB-SIB\t1.154701\n"
-                "FAMILY0001\t101\tFAMILY0001\t102\t3\t1.000000\t1.000000\tUnrelated\t0.707107\n"
-                "12\t1\t12\t2\t3\t0.000000\t0.000000\tUnrelated\t0.707107\n");
+                "12\t3\t12\t4\t3\t0.666667\t1.154701\tSIB-SIB\t1.154701"
+                "\t2\t0\t1\t0\tnan\tnan\tnan\t0.250000\tNA\t0\n"
+                "FAMILY0001\t101\tFAMILY0001\t102\t3\t1.000000\t1.000000\tUnrelated\t0.707107"
+                "\t1\t1\t1\t0\tnan\tnan\tnan\t0.000000\tNA\t0\n"
+                "12\t1\t12\t2\t3\t0.000000\t0.000000\tUnrelated\t0.707107"
+                "\t3\t0\t0\t0\tnan\tnan\tnan\t0.000000\tNA\t0\n");
 }
 
 TEST(BatchLists, SummaryAndTableHoldTheSamePairsMostOutlyingFirst) {
@@ -259,7 +267,8 @@ TEST(BatchLists, StandardOutputTakesTheSummaryByDefaultAndAnyListNamedDash) {
       RunBatch({"--min-genotypes", "0", "--top", "1", "--table", "-", Tiny}, folder.path());
   ASSERT_EQ(table.status, 0) << table.err;
   EXPECT_EQ(table.out,
-            std::string(TableHeader) + "12\t3\t12\t4\t3\t0.666667\t1.154701\tSIB-SIB\t1.154701\n");
+            std::string(TableHeader) + "12\t3\t12\t4\t3\t0.666667\t1.154701\tSIB-SIB\t1.154701"
+                                       "\t2\t0\t1\t0\tnan\tnan\tnan\t0.250000\tNA\t0\n");
   EXPECT_TRUE(folder.Entries().empty());
 }
 
