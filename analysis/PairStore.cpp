@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lib/Check.h"
+#include "lib/HugePages.h"
 
 const char* const RelationshipNames[RelationshipClassCount] = {"SIB-SIB", "HALF-SIB", "PARENT",
                                                                "Unrelated", "Related"};
@@ -24,6 +25,14 @@ double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
   const int64_t sumOfSquares = int64_t{ibs1} + 4 * int64_t{ibs2};
   const int64_t scaled = n * sumOfSquares - sum * sum;
   return std::sqrt(static_cast<double>(scaled) / static_cast<double>(n * (n - 1)));
+}
+
+std::vector<PairRecord> NewPairRecords(size_t count) {
+  std::vector<PairRecord> records;
+  records.reserve(count);
+  AdviseHugePages(records.data(), count * sizeof(PairRecord));
+  records.resize(count);
+  return records;
 }
 
 PairSummary PairStore::Summary(const PairRecord& record) const {

@@ -69,6 +69,10 @@ struct PairSummary {
   double outlierScore = 0;
 };
 
+// count zeroed records, their memory asked for in huge pages (a large
+// load fills hundreds of megabytes of them at once).
+std::vector<PairRecord> NewPairRecords(size_t count);
+
 class PairStore {
  public:
   PairStore() = default;
