@@ -9,9 +9,6 @@
 
 namespace {
 
-// The keys of the order, compared one after the other.
-enum OrderKey { ScoreKeyLevel = 0, MeanKeyLevel, DeviationKeyLevel, IndexKeyLevel };
-
 // A value that is never negative as an unsigned integer that orders as the
 // value does (-0 is taken as 0; a NaN goes last).
 uint64_t NonNegativeKey(double value) {
@@ -21,17 +18,26 @@ uint64_t NonNegativeKey(double value) {
   return bits;
 }
 
-uint64_t KeyOf(const PairRecord& record, int level) {
-  switch (level) {
-    case ScoreKeyLevel:
-      return NonNegativeKey(record.score);
-    case MeanKeyLevel:
-      return NonNegativeKey(IbsMean(record));
-    case DeviationKeyLevel:
-      return NonNegativeKey(IbsStdDev(record));
-    default:
-      return record.analysisIndex;
+// The key a range is split on: the record's score field. While records
+// that tie on their score are put in order, that field holds their IBS
+// mean, and then for records that tie on that too their deviation, each
+// worked out once per record rather than at every pass; the score goes
+// back when the tie is settled.
+enum Stage { ScoreStage = 0, MeanStage, DeviationStage };
+
+uint64_t KeyOf(const PairRecord& record) { return NonNegativeKey(record.score); }
+
+// The order of two records of one stage, by that stage's key in the score
+// field and then by the keys after it.
+bool StageBefore(const PairRecord& a, const PairRecord& b, int stage) {
+  if (stage == ScoreStage) return RanksBefore(a, b);
+  const uint64_t keyA = KeyOf(a), keyB = KeyOf(b);
+  if (keyA != keyB) return keyA < keyB;
+  if (stage == MeanStage) {
+    const double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
+    if (sdA != sdB) return sdA < sdB;
   }
+  return a.analysisIndex < b.analysisIndex;
 }
 
 // Asks for the records a bucket will take next, a few cache lines ahead of
@@ -54,41 +60,56 @@ int DigitBits(size_t n) {
   return bits > 3 ? bits : 3;
 }
 
-// A range of records to sort that agree on every key before `level`, with
-// the least and greatest key of that level in it.
+// A range of records to sort that agree on every key before the stage's,
+// with the least and greatest key in it.
 struct Range {
   PairRecord* begin;
   PairRecord* end;
-  int level;
   uint64_t low, high;
 };
 
-// The range with the least and greatest key of its records at level.
-Range KeyRange(PairRecord* begin, PairRecord* end, int level) {
+// The range with the least and greatest key of its records.
+Range KeyRange(PairRecord* begin, PairRecord* end) {
   uint64_t low = ~uint64_t{0}, high = 0;
   for (PairRecord* p = begin; p != end; p++) {
-    const uint64_t key = KeyOf(*p, level);
+    const uint64_t key = KeyOf(*p);
     low = key < low ? key : low;
     high = key > high ? key : high;
   }
-  return Range{begin, end, level, low, high};
+  return Range{begin, end, low, high};
 }
 
-// Splits a range into buckets by the DigitBits bits of its level's key
-// just below the bits that every key of the range shares, so the buckets
-// cover the keys actually there. Records are moved straight to their
-// bucket in place (as in an American flag sort, so no second array is
-// needed); the counting pass also finds each bucket's least and greatest
-// key. The buckets that still need sorting go to *pending; a range whose
-// keys are all equal goes on with the next key.
-void Split(Range range, std::vector<Range>* pending) {
-  if (range.low == range.high) {
-    // Equal in every key only if the analysis indexes repeat: nothing to do.
-    if (range.level == IndexKeyLevel) return;
-    pending->push_back(KeyRange(range.begin, range.end, range.level + 1));
+void SortStage(PairRecord* begin, PairRecord* end, int stage);
+
+// Puts records that are equal in the stage's key in order by the keys
+// after it.
+void SettleTie(PairRecord* begin, PairRecord* end, int stage) {
+  if (stage == DeviationStage) {
+    std::sort(begin, end, [](const PairRecord& a, const PairRecord& b) {
+      return a.analysisIndex < b.analysisIndex;
+    });
     return;
   }
-  const int level = range.level;
+  const double kept = begin->score;
+  for (PairRecord* p = begin; p != end; p++) {
+    p->score = stage == ScoreStage ? IbsMean(*p) : IbsStdDev(*p);
+  }
+  SortStage(begin, end, stage + 1);
+  for (PairRecord* p = begin; p != end; p++) p->score = kept;
+}
+
+// Splits a range into buckets by the DigitBits bits of its key just below
+// the bits that every key of the range shares, so the buckets cover the
+// keys actually there. Records are moved straight to their bucket in place
+// (as in an American flag sort, so no second array is needed); the
+// counting pass also finds each bucket's least and greatest key. The
+// buckets that still need sorting go to *pending; a range whose keys are
+// all equal is settled by the keys after them.
+void Split(Range range, int stage, std::vector<Range>* pending) {
+  if (range.low == range.high) {
+    SettleTie(range.begin, range.end, stage);
+    return;
+  }
   const uint64_t low = range.low;
   const int differing = 64 - __builtin_clzll(low ^ range.high);  // bits below the shared prefix
   const int digitBits = DigitBits(static_cast<size_t>(range.end - range.begin));
@@ -99,7 +120,7 @@ void Split(Range range, std::vector<Range>* pending) {
   std::vector<size_t> counts(buckets, 0);
   std::vector<uint64_t> lows(buckets, ~uint64_t{0}), highs(buckets, 0);
   for (PairRecord* p = range.begin; p != range.end; p++) {
-    const uint64_t key = KeyOf(*p, level);
+    const uint64_t key = KeyOf(*p);
     const int b = digit(key);
     counts[b]++;
     lows[b] = key < lows[b] ? key : lows[b];
@@ -115,34 +136,33 @@ void Split(Range range, std::vector<Range>* pending) {
   for (int b = 0; b < buckets; b++) {
     while (next[b] != bucketEnd[b]) {
       PairRecord record = *next[b];
-      int target = digit(KeyOf(record, level));
+      int target = digit(KeyOf(record));
       while (target != b) {
         std::swap(record, *next[target]++);
         Prefetch(next[target]);
-        target = digit(KeyOf(record, level));
+        target = digit(KeyOf(record));
       }
       *next[b]++ = record;
     }
   }
   PairRecord* begin = range.begin;
   for (int b = 0; b < buckets; b++) {
-    if (bucketEnd[b] - begin > 1) {
-      pending->push_back(Range{begin, bucketEnd[b], level, lows[b], highs[b]});
-    }
+    if (bucketEnd[b] - begin > 1) pending->push_back(Range{begin, bucketEnd[b], lows[b], highs[b]});
     begin = bucketEnd[b];
   }
 }
 
-// Sorts one range completely.
-void SortRange(Range range) {
-  std::vector<Range> pending{range};
+// Sorts [begin, end) completely, its stage's key in the score field.
+void SortStage(PairRecord* begin, PairRecord* end, int stage) {
+  std::vector<Range> pending{KeyRange(begin, end)};
   while (!pending.empty()) {
     Range r = pending.back();
     pending.pop_back();
     if (size_t(r.end - r.begin) <= SmallRange) {
-      std::sort(r.begin, r.end, RanksBefore);
+      std::sort(r.begin, r.end,
+                [stage](const PairRecord& a, const PairRecord& b) { return StageBefore(a, b, stage); });
     } else {
-      Split(r, &pending);
+      Split(r, stage, &pending);
     }
   }
 }
@@ -213,15 +233,15 @@ void OrderPairsByScore(PairStore& store, int threads) {
   std::vector<PairRecord>& records = store.records;
   if (records.size() < 2) return;
   // One split on the calling thread, then the buckets on every thread.
-  Range whole = KeyRange(records.data(), records.data() + records.size(), ScoreKeyLevel);
+  Range whole = KeyRange(records.data(), records.data() + records.size());
   std::vector<Range> buckets;
   if (records.size() <= SmallRange) {
     buckets.push_back(whole);
   } else {
-    Split(whole, &buckets);
+    Split(whole, ScoreStage, &buckets);
   }
   RunTasks(ThreadCount(threads), static_cast<int64_t>(buckets.size()),
-           [&](int64_t b) { SortRange(buckets[b]); });
+           [&](int64_t b) { SortStage(buckets[b].begin, buckets[b].end, ScoreStage); });
 }
 
 void RestoreAnalysisOrder(PairStore& store, int threads) {
