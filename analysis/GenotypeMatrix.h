@@ -59,6 +59,9 @@ class GenotypeMatrix {
   // arithmetic, not indexing: an array is empty when its kind of marker is
   // missing.)
   const uint64_t* Planes(int person) const { return planes.data() + size_t(person) * 2 * words; }
+  // The same planes for writing, for readers that fill whole words (a set
+  // B bit with a clear A bit is untyped; padding markers must stay so).
+  uint64_t* MutablePlanes(int person) { return planes.data() + size_t(person) * 2 * words; }
   // True when the allele codes are kept in bytes.
   bool HasByteCodes() const { return byteCodes; }
   // The person's first allele code at every multiallelic marker, then the

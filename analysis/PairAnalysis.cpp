@@ -11,6 +11,8 @@
 #include "analysis/IbsKernel.h"
 #include "analysis/PairClassifier.h"
 #include "analysis/ParallelWork.h"
+#include "analysis/PlinkFileset.h"
+#include "analysis/VcfGenotypes.h"
 #include "analysis/Progress.h"
 #include "lib/FatalError.h"
 #include "lib/TirveshString.h"
@@ -173,6 +175,54 @@ std::vector<int> LoadedMarkerIndexes(const Pedigree& pedigree) {
   return indexes;
 }
 
+// Refuses a load whose pairs could not be counted or held.
+void CheckPairsOf(const Pedigree& pedigree, bool allPairs) {
+  const int64_t bound = PairBound(pedigree, allPairs);
+  CheckPairBound(pedigree.personCount, bound, PairLimit(), allPairs);
+}
+
+// Reads the input at path into pedigree (new and empty) and returns its
+// genotypes; checks the pair bound as soon as the persons are known.
+GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, Pedigree& pedigree,
+                             AnalysisTimings* timings) {
+  auto start = std::chrono::steady_clock::now();
+  GenotypeMatrix matrix;
+  switch (options.form) {
+    case InputForm::Linkage: {
+      if (options.markers > MaxPairMarkers) {
+        FatalError("The pedigree has %d markers, but at most %lld can be compared.",
+                   options.markers, static_cast<long long>(MaxPairMarkers));
+      }
+      BuildLayoutAndRead(path, options, pedigree);
+      if (timings != nullptr) timings->read = SecondsSince(start);
+      CheckPairsOf(pedigree, options.allPairs);
+      start = std::chrono::steady_clock::now();
+      matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree));
+      if (timings != nullptr) timings->prepare = SecondsSince(start);
+      return matrix;
+    }
+    case InputForm::PlinkBinary: {
+      PlinkFileset fileset(path);
+      fileset.Open(options.chromosomes, pedigree);
+      CheckPairsOf(pedigree, options.allPairs);
+      matrix = fileset.ReadGenotypes(pedigree, options.threads);
+      break;
+    }
+    case InputForm::Vcf: {
+      VcfReadOptions read;
+      read.chromosomes = options.chromosomes;
+      read.haploidAsHomozygous = options.haploidAsHomozygous;
+      read.threads = options.threads;
+      matrix = ReadVcfGenotypes(path, options.pedigreeFile, read, pedigree);
+      CheckPairsOf(pedigree, options.allPairs);
+      break;
+    }
+  }
+  // The genotypes go straight into the matrix: reading is preparing.
+  if (timings != nullptr) timings->read = SecondsSince(start);
+  return matrix;
+}
+
 }  // namespace
 
 void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers) {
@@ -284,24 +334,10 @@ void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairS
   ProgressPosition(0);
   ProgressShow();
 
-  if (options.markers > MaxPairMarkers) {
-    FatalError("The pedigree has %d markers, but at most %lld can be compared.", options.markers,
-               static_cast<long long>(MaxPairMarkers));
-  }
-
   auto start = std::chrono::steady_clock::now();
   store.pedigree = std::make_unique<Pedigree>();
   Pedigree& pedigree = *store.pedigree;
-  BuildLayoutAndRead(path, options, pedigree);
-  if (timings != nullptr) timings->read = SecondsSince(start);
-
-  // Refuse a load whose pairs could not be counted or held.
-  const int64_t bound = PairBound(pedigree, options.allPairs);
-  CheckPairBound(pedigree.personCount, bound, PairLimit(), options.allPairs);
-
-  start = std::chrono::steady_clock::now();
-  GenotypeMatrix matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree));
-  if (timings != nullptr) timings->prepare = SecondsSince(start);
+  GenotypeMatrix matrix = LoadGenotypes(path, options, pedigree, timings);
 
   start = std::chrono::steady_clock::now();
   AnalysePairs(matrix, options.allPairs, options.threads, store);

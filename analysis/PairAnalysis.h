@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
+#include <string>
+
+#include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeMatrix.h"
+#include "analysis/GenotypeSources.h"
 #include "analysis/PairStore.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
@@ -51,6 +55,11 @@ struct AnalysisOptions {
   int markers = 0;        // markers loaded after them
   bool allPairs = false;  // every two persons, not only family members
   int threads = 0;        // threads of the pair step; 0: one per core
+  // The input's form; skipFirst and markers apply to Linkage text only.
+  InputForm form = InputForm::Linkage;
+  std::string pedigreeFile;          // the persons of a VCF or BCF input
+  ChromosomeChoice chromosomes;      // PLINK and VCF inputs: the markers taken
+  bool haploidAsHomozygous = false;  // VCF: a haploid call as two copies
 };
 
 // Wall seconds of the stages of one analysis.
@@ -60,8 +69,10 @@ struct AnalysisTimings {
   double pairs = 0;    // comparing and classifying the pairs
 };
 
-// Replaces store's pedigree and pairs with those of the file at path, read
-// with BuildLoadLayout(options.skipFirst, options.markers). Compares every
+// Replaces store's pedigree and pairs with those of the input at path, in
+// options.form: Linkage text read with BuildLoadLayout(options.skipFirst,
+// options.markers), a PLINK fileset (PlinkFileset.h), or a VCF or BCF file
+// with options.pedigreeFile (VcfGenotypes.h). Compares every
 // two members of each family (allPairs false) or every two persons
 // (allPairs true), the earlier in person order as person1, and stores in
 // loop order each pair with at least one marker typed in both, with its

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "analysis/ChromosomeChoice.h"
 #include "batch/ChartImage.h"
 
 namespace {
@@ -30,7 +31,13 @@ const char* const Description =
     "2 female, 0 unknown), then the data columns. Each marker takes two data\n"
     "columns, its two allele numbers (0 = untyped), which may also be written\n"
     "as one token such as 1/2. Data columns that are not markers (an\n"
-    "affection status, a trait) are left out with --skip-first/--skip-last.\n";
+    "affection status, a trait) are left out with --skip-first/--skip-last.\n"
+    "\n"
+    "PEDIGREE_FILE may also be a PLINK binary fileset (study.bed with\n"
+    "study.bim and study.fam beside it, named by the .bed or the prefix) or\n"
+    "a VCF or BCF file (.vcf, .vcf.gz, .bcf) whose samples are matched to\n"
+    "the persons of --pedigree by individual or FAMILY_INDIVIDUAL. Only\n"
+    "the autosomes take part unless --chromosomes says otherwise.\n";
 
 const char* const Footer =
     "Outputs (all written only when the whole run succeeds; nothing is left\n"
@@ -76,6 +83,8 @@ const char* const Footer =
     "\n"
     "Examples:\n"
     "  pelmark-batch --chart chart.png --summary pairs.txt study.ped\n"
+    "  pelmark-batch --table pairs.tsv study.bed\n"
+    "  pelmark-batch --pedigree study.fam --chromosomes 1-29 study.vcf.gz\n"
     "  pelmark-batch --skip-first 1 --all-pairs --top 20 study.ped\n"
     "  pelmark-batch --classes all --method mahalanobis --table pairs.tsv \\\n"
     "      --chart chart.pdf --title \"Study 7\" study.ped\n";
@@ -157,9 +166,33 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
       },
       "", "chart size");
 
-  app.add_option("PEDIGREE_FILE", options->pedigreeFile, "The Linkage-format pedigree file")
+  app.add_option("PEDIGREE_FILE", options->pedigreeFile,
+                 "The genotypes: a Linkage-format pedigree file, a\n"
+                 "PLINK .bed (or the fileset's prefix), or a .vcf,\n"
+                 ".vcf.gz or .bcf with --pedigree")
       ->type_name("")
       ->required();
+  app.add_option("--pedigree", options->vcfPedigreeFile,
+                 "The persons of a VCF or BCF input: family,\n"
+                 "individual, father, mother, sex in the first five\n"
+                 "columns (a .fam or a Linkage file)")
+      ->type_name("FILE");
+  CLI::Validator chromosomeList(
+      [](std::string& text) {
+        ChromosomeChoice choice;
+        std::string error;
+        return ChromosomeChoice::Parse(text, &choice, &error) ? std::string() : error;
+      },
+      "", "chromosome list");
+  app.add_option("--chromosomes", options->chromosomes,
+                 "PLINK and VCF inputs: the chromosomes that take\n"
+                 "part, e.g. 1-29,X or 1,scaffold_9 (default: the\n"
+                 "autosomes, every numeric name)")
+      ->type_name("LIST")
+      ->check(chromosomeList);
+  app.add_flag("--haploid-as-homozygous", options->haploidAsHomozygous,
+               "VCF: count a haploid call as two copies of its\n"
+               "allele (default: untyped)");
   app.add_option("--skip-first", options->skipFirst,
                  "Data columns to leave out at the start of every\n"
                  "line (default 0)")

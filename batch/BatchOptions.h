@@ -16,7 +16,10 @@
 const char* const StandardOutputName = "-";
 
 struct BatchOptions {
-  std::string pedigreeFile;
+  std::string pedigreeFile;  // the input: Linkage text, PLINK fileset, VCF or BCF
+  std::string vcfPedigreeFile;      // --pedigree: the persons of a VCF or BCF
+  std::string chromosomes;          // --chromosomes; empty: the autosomes
+  bool haploidAsHomozygous = false;
   int skipFirst = 0;
   int skipLast = 0;
   bool allPairs = false;

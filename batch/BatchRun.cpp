@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
+#include "analysis/ChromosomeChoice.h"
+#include "analysis/GenotypeSources.h"
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairEvidence.h"
 #include "analysis/PairOrder.h"
@@ -140,6 +142,12 @@ void AnalyseAndScore(const BatchOptions& options, int markers, PairStore& store,
   analysis.markers = markers;
   analysis.allPairs = options.allPairs;
   analysis.threads = options.threads;
+  analysis.form = InputFormOf(options.pedigreeFile);
+  analysis.pedigreeFile = options.vcfPedigreeFile;
+  analysis.haploidAsHomozygous = options.haploidAsHomozygous;
+  std::string listError;  // the list was checked with the options
+  if (!options.chromosomes.empty())
+    ChromosomeChoice::Parse(options.chromosomes, &analysis.chromosomes, &listError);
   AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
   SetProgressSink(previousSink);
   if (progress) {
@@ -293,16 +301,25 @@ int RunBatch(const BatchOptions& options, char* programName) {
     requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
   if (!OutputsAreDistinct(requested)) return UsageExitStatus;
 
+  // Only Linkage text has columns to count and skip; the other forms say
+  // how many markers they hold.
+  const InputForm form = InputFormOf(options.pedigreeFile);
   int dataColumns = 0;
-  if (!ProbePedigreeFile(options.pedigreeFile.c_str(), &dataColumns)) {
+  int markers = 0;
+  if (form != InputForm::Linkage) {
+    if (NeedsPedigreeFile(form) && options.vcfPedigreeFile.empty()) {
+      Report("pelmark-batch: " + options.pedigreeFile +
+             " is a VCF or BCF file: --pedigree FILE must name its persons");
+      return UsageExitStatus;
+    }
+  } else if (!ProbePedigreeFile(options.pedigreeFile.c_str(), &dataColumns)) {
     Report("There is a problem with the pedigree file");
     Report(options.pedigreeFile +
            ": cannot be read, or its first line does not hold the five leading columns and at "
            "least two data columns");
     return FailureExitStatus;
-  }
-  int markers = LoadedMarkerCount(dataColumns, options.skipFirst, options.skipLast);
-  if (markers <= 0) {
+  } else if ((markers = LoadedMarkerCount(dataColumns, options.skipFirst, options.skipLast)) <=
+             0) {
     Report("pelmark-batch: no markers to load: the file has " + std::to_string(dataColumns) +
            " data columns, and skipping " + std::to_string(options.skipFirst) + " first and " +
            std::to_string(options.skipLast) + " last leaves " + std::to_string(markers) +
