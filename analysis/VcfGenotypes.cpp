@@ -154,6 +154,9 @@ GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& p
     const int ignorable = BCF_ERR_CTG_UNDEF | BCF_ERR_TAG_UNDEF;
     if (status < -1 || (record->errcode & ~ignorable) != 0)
       FatalError("Genotype file %s: record %lld cannot be read", vcfPath.c_str(), recordNumber);
+    if (static_cast<int>(record->n_sample) != samples)
+      FatalError("Genotype file %s: record %lld holds %d samples, but the header names %d",
+                 vcfPath.c_str(), recordNumber, static_cast<int>(record->n_sample), samples);
     const int contig = record->rid;
     if (contig < 0) FatalError("Genotype file %s: record %lld names no chromosome",
                                vcfPath.c_str(), recordNumber);
