@@ -296,7 +296,7 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   // Every pair gets its slot first; threads fill the slots of whole row
   // blocks, so the stored order is the loop order for any thread count.
   PairSlots slots = MakePairSlots(pedigree, allPairs);
-  std::vector<PairRecord> records(static_cast<size_t>(slots.total));
+  std::vector<PairRecord> records = NewPairRecords(static_cast<size_t>(slots.total));
   const int threadCount = ThreadCount(threads);
   std::vector<RowBlock> blocks = MakeRowBlocks(slots, threadCount);
 
