@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/Check.h"
+#include "lib/HugePages.h"
 #include "pedigree/Person.h"
 
 namespace {
@@ -53,8 +54,13 @@ GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic, int
       words((biallelic + 63) / 64),
       byteCodes(maxAlleles <= MaxByteAlleles) {
   PELMARK_CHECK(persons >= 0 && biallelic >= 0 && multiallelic >= 0);
-  // A planes all 0, B planes all 1: every genotype untyped.
-  planes.assign(size_t(persons) * 2 * words, 0);
+  // A planes all 0, B planes all 1: every genotype untyped. The planes of
+  // a large load are hundreds of megabytes: huge pages before the first
+  // touch save most of the page faults.
+  const size_t planeWords = size_t(persons) * 2 * words;
+  planes.reserve(planeWords);
+  AdviseHugePages(planes.data(), planeWords * sizeof(uint64_t));
+  planes.assign(planeWords, 0);
   for (int p = 0; p < persons; p++) {
     uint64_t* b = planes.data() + size_t(p) * 2 * words + words;
     std::fill(b, b + words, AllUntypedB);
