@@ -1,6 +1,7 @@
 // The IBS chart: which pairs it shows and how it is drawn on a Canvas.
 #include "analysis/ChartDrawing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,8 @@ struct PlotArea {
   int width = 0, height = 0;  // height is negative: y grows downwards
   double meanLow = 0, meanHigh = 0, sdLow = 0, sdHigh = 0;
   double meanSpan = 0, sdSpan = 0;
+  double stepX = GridStep, stepY = GridStep;  // tick spacing
+  int decimals = 1;                           // of the tick labels
 
   int PixelX(double mean) const {
     return TruncatePixel((mean - meanLow) * width / meanSpan + left);
@@ -58,18 +61,54 @@ void SetAxisRanges(const PairStore& store, PlotArea* plot) {
   plot->sdSpan = plot->sdHigh - plot->sdLow;
 }
 
+// The kinship view's ranges: kinship out to the 0.1 grid within [-0.5,
+// 0.5], IBS0 share from 0 up to the 0.05 grid, over the pairs with a
+// kinship.
+void SetKinshipRanges(const std::vector<KinshipPoint>& points, PlotArea* plot) {
+  double kinLow = 0, kinHigh = 0.5, ibs0High = 0.05;
+  for (const KinshipPoint& point : points) {
+    if (std::isnan(point.kinship)) continue;
+    kinLow = std::min(kinLow, static_cast<double>(point.kinship));
+    ibs0High = std::max(ibs0High, static_cast<double>(point.ibs0Share));
+  }
+  plot->meanLow = std::max(-0.5, std::floor(kinLow * 10) / 10);
+  plot->meanHigh = kinHigh;
+  plot->sdLow = 0;
+  plot->sdHigh = std::ceil(ibs0High * 20) / 20;
+  plot->meanSpan = plot->meanHigh - plot->meanLow;
+  plot->sdSpan = plot->sdHigh - plot->sdLow;
+  plot->stepX = 0.1;
+  plot->stepY = 0.05;
+  plot->decimals = 2;
+}
+
+// Faint lines at the degree bounds: the four kinship bounds across the
+// plot, and the parent-offspring IBS0 share within first degree.
+void DrawBoundLines(Canvas& canvas, const PlotArea& plot) {
+  canvas.SetPenColor(BoundLineColor);
+  for (double bound : DegreeBounds) {
+    if (bound <= plot.meanLow || bound >= plot.meanHigh) continue;
+    canvas.MoveTo(plot.PixelX(bound), plot.bottom);
+    canvas.LineTo(plot.PixelX(bound), plot.top);
+  }
+  const int y = plot.PixelY(ParentOffspringIbs0Share);
+  canvas.MoveTo(plot.PixelX(DegreeBounds[1]), y);
+  canvas.LineTo(plot.PixelX(std::min(DegreeBounds[0], plot.meanHigh)), y);
+  canvas.SetPenColor(BlackColor);
+}
+
 void DrawTicks(Canvas& canvas, const PlotArea& plot, int labelWidth, int labelHeight) {
-  for (double v = plot.meanLow; v < plot.meanHigh + GridStep / 2; v += GridStep) {
+  for (double v = plot.meanLow; v < plot.meanHigh + plot.stepX / 2; v += plot.stepX) {
     int x = plot.PixelX(v);
     int ty = plot.bottom + labelHeight / 3;
-    canvas.TextOut(x - labelWidth / 2, ty, FormatFixed(v, 1).Text());
+    canvas.TextOut(x - labelWidth / 2, ty, FormatFixed(v, plot.decimals).Text());
     canvas.MoveTo(x, ty);
     canvas.LineTo(x, plot.bottom);
   }
-  for (double v = plot.sdLow; v < plot.sdHigh + GridStep / 2; v += GridStep) {
+  for (double v = plot.sdLow; v < plot.sdHigh + plot.stepY / 2; v += plot.stepY) {
     int y = plot.PixelY(v);
     int tx = plot.left - labelWidth / 3;
-    canvas.TextOut(tx - labelWidth, y - labelHeight / 2, FormatFixed(v, 1).Text());
+    canvas.TextOut(tx - labelWidth, y - labelHeight / 2, FormatFixed(v, plot.decimals).Text());
     canvas.MoveTo(tx + labelWidth / 6, y);
     canvas.LineTo(plot.left, y);
   }
@@ -95,8 +134,16 @@ void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
   std::vector<Square> visible;
   for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
     if (!shown.Shows(*record)) continue;
-    int x = plot.PixelX(IbsMean(*record));
-    int y = plot.PixelY(IbsStdDev(*record));
+    int x = 0, y = 0;
+    if (view.kinshipPoints != nullptr) {
+      const KinshipPoint& point = (*view.kinshipPoints)[record->analysisIndex];
+      if (std::isnan(point.kinship)) continue;
+      x = plot.PixelX(point.kinship);
+      y = plot.PixelY(point.ibs0Share);
+    } else {
+      x = plot.PixelX(IbsMean(*record));
+      y = plot.PixelY(IbsStdDev(*record));
+    }
     if (!coverage.CoverUnlessHidden(x, y)) continue;
     visible.push_back(Square{x, y, static_cast<int>(record->relationship)});
   }
@@ -200,7 +247,11 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
     plot.height = plot.top - plot.bottom;
   }
 
-  SetAxisRanges(store, &plot);
+  if (view.kinshipPoints != nullptr) {
+    SetKinshipRanges(*view.kinshipPoints, &plot);
+  } else {
+    SetAxisRanges(store, &plot);
+  }
 
   // Room for the tick labels left of and below the frame.
   int labelWidth = 0, labelHeight = 0;
@@ -209,8 +260,9 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
     canvas.SetFontName("Courier New");
     canvas.SetFontHeight(tickFontHeight);
     canvas.SetFontBold(false);
-    labelHeight = canvas.TextHeight("0.0");
-    labelWidth = canvas.TextWidth("0.0");
+    const char* widest = plot.decimals == 1 ? "0.0" : "-0.00";
+    labelHeight = canvas.TextHeight(widest);
+    labelWidth = canvas.TextWidth(widest);
     plot.left = plot.left + labelWidth * 4 / 3;
     plot.width = plot.right - plot.left;
     plot.bottom = plot.bottom - labelHeight * 4 / 3;
@@ -225,6 +277,7 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
   }
 
   if (labelWidth * labelHeight != 0) DrawTicks(canvas, plot, labelWidth, labelHeight);
+  if (view.kinshipPoints != nullptr) DrawBoundLines(canvas, plot);
 
   int halfSize = labelHeight / 4 > 2 ? labelHeight / 4 : 2;
   DrawSquares(canvas, store, view, plot, halfSize);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
 #include "lib/Canvas.h"
 #include "lib/TirveshString.h"
@@ -20,7 +21,14 @@ struct ChartView {
   RgbColor classOutlineColors[RelationshipClassCount] = {0x700000, 0x007000, 0x707000,
                                                          0x007070, 0x000000};
   bool classVisible[RelationshipClassCount] = {true, true, true, true, false};
+  // The kinship view when set (KinshipPoints of the store, which it must
+  // outlive): kinship across, IBS0 share up, the degree bounds as faint
+  // lines, pairs without a kinship left out. Null: IBS mean and SD.
+  const std::vector<KinshipPoint>* kinshipPoints = nullptr;
 };
+
+// Colour of the degree bound lines of the kinship view.
+const RgbColor BoundLineColor = 0xC8C8C8;
 
 // Outline colour of a fill colour: red, green and blue each ANDed with 0x70,
 // the top byte unchanged.

@@ -334,6 +334,11 @@ int RunBatch(const BatchOptions& options, char* programName) {
   if (!options.family.empty() && !FamilyIsKnown(store, options.family)) return UsageExitStatus;
 
   ChartView view = MakeChartView(options);
+  std::vector<KinshipPoint> kinshipPoints;
+  if (options.kinshipAxes && !options.chartFile.empty()) {
+    kinshipPoints = KinshipPoints(store, options.threads);
+    view.kinshipPoints = &kinshipPoints;
+  }
   // The pedigree's kinship is set up only when a list needs the evidence.
   std::unique_ptr<EvidenceSource> evidence;
   if (options.flaggedOnly || !options.tableFile.empty()) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,58 @@ TEST(FormatFixed, RoundsWrittenValueTiesAwayFromZero) {
     EXPECT_STREQ(FormatFixed(c.value, c.decimals).Text(), c.text)
         << c.value << " with " << c.decimals << " decimals";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The kinship view: squares at kinship across and IBS0 share up (a pair
+// without a kinship left out), and a faint line at each degree bound.
+TEST_F(ChartDrawingTest, KinshipViewPlacesPairsByKinshipAndDrawsTheBounds) {
+  pairs.Add(1.5, 0.5, SibPair);
+  pairs.Add(1.0, 0.6, Unrelated);
+  pairs.Add(1.2, 0.7, ParentOffspring);
+  const float none = std::nanf("");
+  const std::vector<KinshipPoint> points = {{0.25f, 0.03f}, {-0.02f, 0.11f}, {none, none}};
+  view.kinshipPoints = &points;
+  DrawScreen(800, 600);
+
+  ASSERT_EQ(mapping.meanAxisMin, -0.1) << "kinship down to the 0.1 grid";
+  ASSERT_EQ(mapping.meanAxisSpan, 0.6);
+  ASSERT_EQ(mapping.sdAxisMin, 0.0);
+  ASSERT_NEAR(mapping.sdAxisSpan, 0.15, 1e-12) << "IBS0 share up to the 0.05 grid";
+  auto pixelX = [&](double k) {
+    return static_cast<int>((k - mapping.meanAxisMin) * mapping.plotSpanX / mapping.meanAxisSpan +
+                            mapping.plotOriginX);
+  };
+  auto pixelY = [&](double s) {
+    return static_cast<int>((s - mapping.sdAxisMin) * mapping.plotSpanY / mapping.sdAxisSpan +
+                            mapping.plotOriginY);
+  };
+  const std::vector<Call> squares = Squares();
+  ASSERT_EQ(squares.size(), 2u);
+  const int half = static_cast<int>(mapping.pointHalfSize);
+  ExpectRect(squares[0], pixelX(0.25f) - half, pixelY(0.03f) - half, pixelX(0.25f) + half,
+             pixelY(0.03f) + half);
+  ExpectRect(squares[1], pixelX(-0.02f) - half, pixelY(0.11f) - half, pixelX(-0.02f) + half,
+             pixelY(0.11f) + half);
+
+  std::vector<int> vertical;
+  int horizontal = 0;
+  for (const Call& line : canvas.Calls(Op::LineTo)) {
+    if (line.penColor != BoundLineColor) continue;
+    if (line.b == static_cast<int>(mapping.plotOriginY + mapping.plotSpanY) ||
+        line.b != pixelY(ParentOffspringIbs0Share)) {
+      vertical.push_back(line.a);
+    } else {
+      horizontal++;
+      EXPECT_EQ(line.a, pixelX(DegreeBounds[0]));
+    }
+  }
+  ASSERT_EQ(vertical.size(), 4u);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(vertical[i], pixelX(DegreeBounds[i]));
+  EXPECT_EQ(horizontal, 1);
 }
 
 }  // namespace
