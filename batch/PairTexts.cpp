@@ -5,12 +5,6 @@
 
 #include "analysis/PairList.h"
 
-std::string PairSummaryText(const std::vector<PairSummary>& pairs) {
-  std::string text = PairSummaryHeader();
-  for (const PairSummary& pair : pairs) text += PairSummaryLine(MakePairRow(pair).text);
-  return text;
-}
-
 std::string PairTableHeader() {
   return "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\t"
          "IBS0\tIBS1\tIBS2\tKIN_MARKERS\tHETHET\tIBS0_SHARE\tKINSHIP\tEXPECTED_KINSHIP\t"

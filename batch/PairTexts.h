@@ -13,9 +13,6 @@
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
 
-// The pair summary text of pairs, in the order given.
-std::string PairSummaryText(const std::vector<PairSummary>& pairs);
-
 // The table's header line (with its line feed).
 std::string PairTableHeader();
 // Appends the table line of pair to *text: FID1, IID1, FID2, IID2,
