@@ -2,8 +2,8 @@
 // ranges. A pair is included when its markers are strictly more than
 // minGenotypes; excluded pairs score 0. After scoring, store.records are
 // ascending by (score, IBS mean, IBS SD, analysis order): most outlying
-// last. The class sums run over the pairs in analysis order on one thread,
-// so the scores never depend on an earlier scoring or on the thread count.
+// last. The class sums are exact (PairSums.h), so the scores never depend on
+// an earlier scoring, on the thread count or on how the pairs were cut up.
 #ifndef PELMARK_ANALYSIS_PAIRSCORING_H_
 #define PELMARK_ANALYSIS_PAIRSCORING_H_
 

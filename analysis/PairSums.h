@@ -1,0 +1,111 @@
+// PairSums: the per-class sums that scoring needs, and the scorer made from
+// them.
+//
+// Every sum is exact: each pair's IBS mean, IBS SD and their squares and
+// product are the same doubles as ever, but they are added without
+// rounding into a fixed-point integer and rounded once when the scores are
+// worked out. So the sums, and with them every score, are the same whatever
+// order the pairs are added in and however the pairs are cut into parts
+// that are summed apart and merged (threads, a streamed run's row blocks,
+// the shards of a cluster run).
+#ifndef PELMARK_ANALYSIS_PAIRSUMS_H_
+#define PELMARK_ANALYSIS_PAIRSUMS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/PairStore.h"
+
+// The exact sum of non-negative doubles from 2^-128 up to about 2^60 (the
+// IBS means and deviations of pairs and their products lie far inside),
+// held as a 192-bit fixed-point integer with 128 bits after the point.
+class ExactSum {
+ public:
+  // Adds value exactly. REQUIRES: value is finite, not negative, and its
+  // lowest set bit is not below 2^-128.
+  void Add(double value) {
+    if (value == 0) return;
+    AddNonZero(value);
+  }
+  void Merge(const ExactSum& other);
+  // The sum rounded once to the nearest double (ties to even).
+  double Value() const;
+
+  // Text of the three words, most significant first, in hexadecimal, and
+  // back. Parse returns false on any other text.
+  std::string Text() const;
+  bool Parse(const std::string& text);
+
+  bool operator==(const ExactSum& other) const;
+
+ private:
+  void AddNonZero(double value);
+  uint64_t words[3] = {0, 0, 0};  // least significant first
+};
+
+// The sums of one relationship class over its included pairs.
+struct ClassSums {
+  int64_t n = 0;
+  ExactSum mean, meanSquared, sd, sdSquared, cross;
+};
+
+// The sums of every class, and the axis ranges over every counted pair
+// (included or not).
+struct PairSums {
+  ClassSums classes[RelationshipClassCount];
+  int64_t pairs = 0;  // pairs counted, included or not
+  double meanMin = 0, meanMax = 0, sdMin = 0, sdMax = 0;  // when pairs > 0
+
+  // Counts one pair of class k with this IBS mean and SD; included pairs
+  // (more markers than the minimum) also go into their class's sums.
+  void Add(double mean, double sd, int k, bool included) {
+    if (pairs == 0) {
+      meanMin = meanMax = mean;
+      sdMin = sdMax = sd;
+    } else {
+      meanMin = mean < meanMin ? mean : meanMin;
+      meanMax = mean > meanMax ? mean : meanMax;
+      sdMin = sd < sdMin ? sd : sdMin;
+      sdMax = sd > sdMax ? sd : sdMax;
+    }
+    pairs++;
+    if (!included) return;
+    ClassSums& c = classes[k];
+    c.n++;
+    c.mean.Add(mean);
+    c.meanSquared.Add(mean * mean);
+    c.sd.Add(sd);
+    c.sdSquared.Add(sd * sd);
+    c.cross.Add(mean * sd);
+  }
+  void Merge(const PairSums& other);
+};
+
+// The class sums of store's pairs, on `threads` threads (0: one per core).
+PairSums SumPairs(const PairStore& store, int minGenotypes, int threads = 0);
+
+// The outlier score of a pair from the class sums: the Classic score (the
+// larger of the two standardised distances from the class centre, each
+// class's spread floored at half the pooled spread) or the squared
+// Mahalanobis distance from the class centre.
+class PairScorer {
+ public:
+  PairScorer(const PairSums& sums, bool useMahalanobis);
+  double Score(double mean, double sd, int k) const {
+    return mahalanobis ? MahalanobisScore(mean, sd, k) : ClassicScore(mean, sd, k);
+  }
+
+ private:
+  double ClassicScore(double mean, double sd, int k) const;
+  double MahalanobisScore(double mean, double sd, int k) const;
+
+  bool mahalanobis;
+  // The centre and spread of each class.
+  double meanM[RelationshipClassCount], meanS[RelationshipClassCount];
+  double varM[RelationshipClassCount], varS[RelationshipClassCount];
+  double cov[RelationshipClassCount];
+  double sdM[RelationshipClassCount], sdS[RelationshipClassCount];  // Classic
+  double inverseDet[RelationshipClassCount];                          // Mahalanobis
+};
+
+#endif  // PELMARK_ANALYSIS_PAIRSUMS_H_
