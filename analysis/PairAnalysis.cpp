@@ -184,7 +184,7 @@ void CheckPairsOf(const Pedigree& pedigree, bool allPairs) {
 // Reads the input at path into pedigree (new and empty) and returns its
 // genotypes; checks the pair bound as soon as the persons are known.
 GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, Pedigree& pedigree,
-                             AnalysisTimings* timings) {
+                             AnalysisTimings* timings, bool checkPairBound = true) {
   auto start = std::chrono::steady_clock::now();
   GenotypeMatrix matrix;
   switch (options.form) {
@@ -195,7 +195,7 @@ GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, P
       }
       BuildLayoutAndRead(path, options, pedigree);
       if (timings != nullptr) timings->read = SecondsSince(start);
-      CheckPairsOf(pedigree, options.allPairs);
+      if (checkPairBound) CheckPairsOf(pedigree, options.allPairs);
       start = std::chrono::steady_clock::now();
       matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree));
       if (timings != nullptr) timings->prepare = SecondsSince(start);
@@ -204,7 +204,7 @@ GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, P
     case InputForm::PlinkBinary: {
       PlinkFileset fileset(path);
       fileset.Open(options.chromosomes, pedigree);
-      CheckPairsOf(pedigree, options.allPairs);
+      if (checkPairBound) CheckPairsOf(pedigree, options.allPairs);
       matrix = fileset.ReadGenotypes(pedigree, options.threads);
       break;
     }
@@ -214,7 +214,7 @@ GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, P
       read.haploidAsHomozygous = options.haploidAsHomozygous;
       read.threads = options.threads;
       matrix = ReadVcfGenotypes(path, options.pedigreeFile, read, pedigree);
-      CheckPairsOf(pedigree, options.allPairs);
+      if (checkPairBound) CheckPairsOf(pedigree, options.allPairs);
       break;
     }
   }
@@ -344,4 +344,12 @@ void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairS
   store.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
   if (timings != nullptr) timings->pairs = SecondsSince(start);
   ProgressHide();
+}
+
+void LoadPedigreeInput(const char* path, const AnalysisOptions& options, PairStore& store,
+                       AnalysisTimings* timings) {
+  store.Reset();
+  store.pedigree = std::make_unique<Pedigree>();
+  GenotypeMatrix matrix = LoadGenotypes(path, options, *store.pedigree, timings, false);
+  store.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
 }

@@ -86,6 +86,12 @@ struct AnalysisTimings {
 void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
                          AnalysisTimings* timings = nullptr);
 
+// Reads the input at path into store's pedigree and genotypes, as
+// AnalysePedigreeFile does, but compares no pairs and so sets no bound on
+// their count (for callers that stream the pairs, PairStream.h).
+void LoadPedigreeInput(const char* path, const AnalysisOptions& options, PairStore& store,
+                       AnalysisTimings* timings = nullptr);
+
 // The pair step on store.pedigree (prepared) with its genotypes in matrix:
 // replaces store's pairs as AnalysePedigreeFile describes.
 void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store);

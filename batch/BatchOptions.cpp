@@ -166,12 +166,19 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
       },
       "", "chart size");
 
-  app.add_option("PEDIGREE_FILE", options->pedigreeFile,
-                 "The genotypes: a Linkage-format pedigree file, a\n"
-                 "PLINK .bed (or the fileset's prefix), or a .vcf,\n"
-                 ".vcf.gz or .bcf with --pedigree")
-      ->type_name("")
-      ->required();
+  options->scale.merging = argc > 1 && std::string(argv[1]) == "merge";
+  if (options->scale.merging) {
+    app.add_option("PART_FILES", options->scale.partFiles, "The part files of every shard")
+        ->type_name("")
+        ->required();
+  } else {
+    app.add_option("PEDIGREE_FILE", options->pedigreeFile,
+                   "The genotypes: a Linkage-format pedigree file, a\n"
+                   "PLINK .bed (or the fileset's prefix), or a .vcf,\n"
+                   ".vcf.gz or .bcf with --pedigree")
+        ->type_name("")
+        ->required();
+  }
   app.add_option("--pedigree", options->vcfPedigreeFile,
                  "The persons of a VCF or BCF input: family,\n"
                  "individual, father, mother, sex in the first five\n"
@@ -276,8 +283,14 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
                "Print the wall time of each stage to standard\n"
                "error");
 
+  AddScaleOptions(app, &options->scale);
+
   try {
-    app.parse(argc, argv);
+    if (options->scale.merging) {
+      app.parse(argc - 1, argv + 1);
+    } else {
+      app.parse(argc, argv);
+    }
   } catch (const CLI::ParseError& error) {
     int status = app.exit(error);
     return status == 0 ? 0 : UsageExitStatus;
@@ -290,5 +303,10 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
   SetClassVisibility(lowered, options->classVisible);
   if (!size.empty()) ParseChartSize(size, &options->chartWidth, &options->chartHeight);
   options->titleGiven = titleOption->count() > 0;
+  std::string problem = ScaleOptionsProblem(options->scale, options->kinshipAxes);
+  if (!problem.empty()) {
+    std::cerr << "pelmark-batch: " << problem << "\n";
+    return UsageExitStatus;
+  }
   return -1;
 }

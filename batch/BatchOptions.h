@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/PairStore.h"
+#include "batch/ScaleOptions.h"
 
 // The output file name that stands for standard output.
 const char* const StandardOutputName = "-";
@@ -40,12 +41,14 @@ struct BatchOptions {
   bool quiet = false;
   int threads = 0;  // 0: one per core
   bool timings = false;
+  ScaleOptions scale;  // streaming, chosen pairs, shards, merge
 };
 
 // Exit status for wrong options.
 const int UsageExitStatus = 2;
 
-// Fills *options from the command line. Returns -1 when the run should go
+// Fills *options from the command line; "merge" as the first argument
+// takes part files (ScaleOptions::partFiles) instead of the input. Returns -1 when the run should go
 // on; otherwise the exit status to end with: 0 after --help or --version,
 // UsageExitStatus after an error in the options (already reported).
 int ParseBatchOptions(int argc, char** argv, BatchOptions* options);

@@ -30,6 +30,7 @@
 #include "batch/ChartImage.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairTexts.h"
+#include "batch/StreamRun.h"
 #include "batch/TerminalProgress.h"
 #include "lib/FatalError.h"
 #include "pedigree/Family.h"
@@ -223,15 +224,18 @@ using AppendLine = std::function<void(const PairRecord&, std::string*)>;
 // threads at once.
 class ListedPairFilter {
  public:
-  ListedPairFilter(const PairStore& store, const ChartView& view, const EvidenceSource* flags)
-      : shown(store, view), flags(flags) {}
+  ListedPairFilter(const PairStore& store, const ChartView& view, const EvidenceSource* flags,
+                   const ScaleOptions& scale)
+      : shown(store, view), flags(flags), scale(scale) {}
   bool Lists(const PairRecord& record) const {
-    return shown.Shows(record) && (flags == nullptr || flags->Of(record).flagged);
+    return shown.Shows(record) && (!scale.minScoreGiven || record.score >= scale.minScore) &&
+           (flags == nullptr || flags->Of(record).flagged);
   }
 
  private:
   ShownPairFilter shown;
   const EvidenceSource* flags;  // null: every shown pair
+  const ScaleOptions& scale;    // --min-score
 };
 
 // Writes the lines of the first `top` listed pairs, most outlying first,
@@ -296,6 +300,7 @@ ByteProducer ProducePairLines(const PairStore& store, const ListedPairFilter& li
 }  // namespace
 
 int RunBatch(const BatchOptions& options, char* programName) {
+  if (options.scale.merging) return RunMerge(options, programName);
   std::vector<NamedOutput> requested = RequestedOutputs(options);
   if (requested.empty())
     requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
@@ -326,6 +331,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
            " markers (two columns each)");
     return UsageExitStatus;
   }
+  if (StreamsPairs(options)) return RunStreamed(options, markers, programName);
   if (!OutputsCanBeWritten(requested)) return FailureExitStatus;
 
   PairStore store;
@@ -344,7 +350,8 @@ int RunBatch(const BatchOptions& options, char* programName) {
   if (options.flaggedOnly || !options.tableFile.empty()) {
     evidence = std::make_unique<EvidenceSource>(store);
   }
-  const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr);
+  const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr,
+                                options.scale);
   std::string chartBytes;
   std::vector<PendingOutput> outputs;
   for (const NamedOutput& output : requested) {
