@@ -134,16 +134,10 @@ void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
   std::vector<Square> visible;
   for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
     if (!shown.Shows(*record)) continue;
-    int x = 0, y = 0;
-    if (view.kinshipPoints != nullptr) {
-      const KinshipPoint& point = (*view.kinshipPoints)[record->analysisIndex];
-      if (std::isnan(point.kinship)) continue;
-      x = plot.PixelX(point.kinship);
-      y = plot.PixelY(point.ibs0Share);
-    } else {
-      x = plot.PixelX(IbsMean(*record));
-      y = plot.PixelY(IbsStdDev(*record));
-    }
+    double across = 0, up = 0;
+    if (!ChartPoint(view, *record, &across, &up)) continue;
+    const int x = plot.PixelX(across);
+    const int y = plot.PixelY(up);
     if (!coverage.CoverUnlessHidden(x, y)) continue;
     visible.push_back(Square{x, y, static_cast<int>(record->relationship)});
   }

@@ -4,6 +4,7 @@
 #ifndef PELMARK_ANALYSIS_CHARTDRAWING_H_
 #define PELMARK_ANALYSIS_CHARTDRAWING_H_
 
+#include <cmath>
 #include <vector>
 
 #include "analysis/PairEvidence.h"
@@ -27,6 +28,23 @@ struct ChartView {
   const std::vector<KinshipPoint>* kinshipPoints = nullptr;
 };
 
+// Where the chart of view places a stored pair: IBS mean across and IBS
+// standard deviation up, or in the kinship view kinship across and IBS0
+// share up. False (and nothing set) for a pair the kinship view leaves out.
+inline bool ChartPoint(const ChartView& view, const PairRecord& record, double* across,
+                       double* up) {
+  if (view.kinshipPoints == nullptr) {
+    *across = IbsMean(record);
+    *up = IbsStdDev(record);
+    return true;
+  }
+  const KinshipPoint& point = (*view.kinshipPoints)[record.analysisIndex];
+  if (std::isnan(point.kinship)) return false;
+  *across = point.kinship;
+  *up = point.ibs0Share;
+  return true;
+}
+
 // Colour of the degree bound lines of the kinship view.
 const RgbColor BoundLineColor = 0xC8C8C8;
 
@@ -34,7 +52,8 @@ const RgbColor BoundLineColor = 0xC8C8C8;
 // the top byte unchanged.
 RgbColor OutlineColor(RgbColor fill);
 
-// Pixel-to-data mapping of the last drawing on screen.
+// Pixel-to-data mapping of the last drawing on screen. In the kinship view
+// the mean axis holds the kinship and the SD axis the IBS0 share.
 struct ChartMapping {
   double plotOriginX = 0, plotOriginY = 0, plotSpanY = 0, plotSpanX = 0;
   double meanAxisMin = 0, sdAxisMin = 0, meanAxisSpan = 0, sdAxisSpan = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/IbsKernel.h"
+#include "analysis/MarkerMap.h"
 #include "analysis/PairClassifier.h"
 #include "analysis/ParallelWork.h"
 #include "analysis/PlinkFileset.h"
@@ -160,8 +161,13 @@ void DropUntypedPairs(std::vector<PairRecord>& records) {
   records.resize(kept);
 }
 
+// Reads Linkage text; with a marker map beside it, only the markers on the
+// chosen chromosomes are loaded.
 void BuildLayoutAndRead(const char* path, const AnalysisOptions& options, Pedigree& pedigree) {
-  BuildLoadLayout(pedigree, options.skipFirst, options.markers);
+  std::vector<char> chosen;
+  const std::string map = MarkerMapBeside(path);
+  if (!map.empty()) chosen = ChosenMapMarkers(map, path, options.markers, options.chromosomes);
+  BuildLoadLayout(pedigree, options.skipFirst, options.markers, chosen);
   pedigree.LoadFile(path);
 }
 
@@ -225,7 +231,8 @@ GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, P
 
 }  // namespace
 
-void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers) {
+void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers,
+                     const std::vector<char>& chosen) {
   // Negative counts describe no columns; columnCount counts exactly the
   // columns described, so the layout stays consistent with itself.
   int skipped = skipFirst > 0 ? skipFirst : 0;
@@ -236,12 +243,21 @@ void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers) {
     columns.columnIndexes.Push(0);
   }
   TirveshString name;
+  int named = 0;
   for (int i = 0; i < loaded; i++) {
-    name.Assign(i);
+    if (!chosen.empty() && !chosen[i]) {
+      // A marker left out: its two allele columns are skipped.
+      for (int allele = 0; allele < 2; allele++) {
+        columns.columnTypes.Push(ColumnSkip);
+        columns.columnIndexes.Push(0);
+      }
+      continue;
+    }
+    name.Assign(named++);
     columns.columnTypes.Push(ColumnMarker);
     columns.columnIndexes.Push(PedigreeGlobals::FindOrAddMarker(name));
   }
-  columns.columnCount = skipped + loaded;
+  columns.columnCount = columns.columnTypes.Count();
   columns.columnTypes.Push(ColumnEnd);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <string>
+#include <vector>
 
 #include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeMatrix.h"
@@ -18,8 +19,11 @@
 // Fills the column layout of a new, empty pedigree: skipFirst ColumnSkip
 // columns, then `markers` ColumnMarker columns named "0", "1", ..., each
 // with its registry index (FindOrAddMarker), then ColumnEnd. A negative
-// count gives no columns of its kind.
-void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers);
+// count gives no columns of its kind. When chosen is not empty (one entry
+// per marker), a marker whose entry is 0 becomes two ColumnSkip columns and
+// the kept markers are named "0", "1", ... in order.
+void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers,
+                     const std::vector<char>& chosen = {});
 
 // IBS count (0, 1 or 2) of two typed genotypes.
 int IbsCount(const AllelePair& a, const AllelePair& b);
@@ -58,7 +62,9 @@ struct AnalysisOptions {
   // The input's form; skipFirst and markers apply to Linkage text only.
   InputForm form = InputForm::Linkage;
   std::string pedigreeFile;          // the persons of a VCF or BCF input
-  ChromosomeChoice chromosomes;      // PLINK and VCF inputs: the markers taken
+  // The markers taken: of PLINK and VCF inputs, and of Linkage text with a
+  // marker map beside it (MarkerMap.h).
+  ChromosomeChoice chromosomes;
   bool haploidAsHomozygous = false;  // VCF: a haploid call as two copies
 };
 
@@ -71,7 +77,8 @@ struct AnalysisTimings {
 
 // Replaces store's pedigree and pairs with those of the input at path, in
 // options.form: Linkage text read with BuildLoadLayout(options.skipFirst,
-// options.markers), a PLINK fileset (PlinkFileset.h), or a VCF or BCF file
+// options.markers) and, with a marker map beside it, only the markers on
+// the chosen chromosomes, a PLINK fileset (PlinkFileset.h), or a VCF or BCF file
 // with options.pedigreeFile (VcfGenotypes.h). Compares every
 // two members of each family (allPairs false) or every two persons
 // (allPairs true), the earlier in person order as person1, and stores in

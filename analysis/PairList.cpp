@@ -114,10 +114,10 @@ PairRow MakePairRow(const PairSummary& pair) {
 // press and release point and reaches half the rectangle plus twice the
 // squares' half size beyond it, so a click without movement finds the
 // squares under the pointer.
-std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& view,
-                                     const ChartMapping& mapping, int startX, int startY, int x,
-                                     int y) {
-  std::vector<PairSummary> selected;
+std::vector<const PairRecord*> SelectRecords(const PairStore& store, const ChartView& view,
+                                             const ChartMapping& mapping, int startX,
+                                             int startY, int x, int y) {
+  std::vector<const PairRecord*> selected;
   if (mapping.plotSpanY * mapping.plotSpanX * mapping.meanAxisSpan * mapping.sdAxisSpan == 0) {
     return selected;
   }
@@ -139,11 +139,23 @@ std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& vi
 
   ShownPairFilter shown(store, view);
   for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
-    if (!(std::fabs(IbsMean(*record) - centreMean) < meanTolerance)) continue;
-    if (!(std::fabs(IbsStdDev(*record) - centreSd) < sdTolerance)) continue;
+    double across = 0, up = 0;
+    if (!ChartPoint(view, *record, &across, &up)) continue;
+    if (!(std::fabs(across - centreMean) < meanTolerance)) continue;
+    if (!(std::fabs(up - centreSd) < sdTolerance)) continue;
     if (!shown.Shows(*record)) continue;
-    selected.push_back(store.Summary(*record));
+    selected.push_back(&*record);
     if (static_cast<int>(selected.size()) == MaxSelectedPairs) break;
+  }
+  return selected;
+}
+
+std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& view,
+                                     const ChartMapping& mapping, int startX, int startY, int x,
+                                     int y) {
+  std::vector<PairSummary> selected;
+  for (const PairRecord* record : SelectRecords(store, view, mapping, startX, startY, x, y)) {
+    selected.push_back(store.Summary(*record));
   }
   return selected;
 }

@@ -28,11 +28,16 @@ PairRow MakePairRow(const PairSummary& pair);
 
 // The shown pairs of store under the rectangle from the press point
 // (startX, startY) to the release point (x, y), in paint box pixels of the
-// drawing that recorded mapping; most outlying first, at most
-// MaxSelectedPairs. Empty when the mapping holds no chart with data.
+// drawing that recorded mapping, placed as view places them (ChartPoint:
+// IBS mean and SD, or kinship and IBS0 share); most outlying first, at
+// most MaxSelectedPairs. Empty when the mapping holds no chart with data.
 std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& view,
                                      const ChartMapping& mapping, int startX, int startY, int x,
                                      int y);
+// The records of the pairs SelectPairs lists, in its order.
+std::vector<const PairRecord*> SelectRecords(const PairStore& store, const ChartView& view,
+                                             const ChartMapping& mapping, int startX,
+                                             int startY, int x, int y);
 
 // Calls visit for each shown pair of store, most outlying first (at most
 // `limit` when limit >= 0), without gathering them.

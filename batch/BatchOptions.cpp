@@ -32,6 +32,8 @@ const char* const Description =
     "columns, its two allele numbers (0 = untyped), which may also be written\n"
     "as one token such as 1/2. Data columns that are not markers (an\n"
     "affection status, a trait) are left out with --skip-first/--skip-last.\n"
+    "A PLINK .map beside it (study.map for study.ped) names the chromosome\n"
+    "of each marker left; then only the chosen chromosomes take part.\n"
     "\n"
     "PEDIGREE_FILE may also be a PLINK binary fileset (study.bed with\n"
     "study.bim and study.fam beside it, named by the .bed or the prefix) or\n"
@@ -192,9 +194,10 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
       },
       "", "chromosome list");
   app.add_option("--chromosomes", options->chromosomes,
-                 "PLINK and VCF inputs: the chromosomes that take\n"
-                 "part, e.g. 1-29,X or 1,scaffold_9 (default: the\n"
-                 "autosomes, every numeric name)")
+                 "PLINK and VCF inputs, and Linkage text with a .map\n"
+                 "beside it: the chromosomes that take part, e.g.\n"
+                 "1-29,X or 1,scaffold_9 (default: the autosomes,\n"
+                 "every numeric name)")
       ->type_name("LIST")
       ->check(chromosomeList);
   app.add_flag("--haploid-as-homozygous", options->haploidAsHomozygous,

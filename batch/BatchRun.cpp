@@ -25,6 +25,7 @@
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
 #include "analysis/ParallelWork.h"
+#include "analysis/MarkerMap.h"
 #include "analysis/PedigreeProbe.h"
 #include "analysis/Progress.h"
 #include "batch/ChartImage.h"
@@ -329,6 +330,10 @@ int RunBatch(const BatchOptions& options, char* programName) {
            " data columns, and skipping " + std::to_string(options.skipFirst) + " first and " +
            std::to_string(options.skipLast) + " last leaves " + std::to_string(markers) +
            " markers (two columns each)");
+    return UsageExitStatus;
+  } else if (!options.chromosomes.empty() && MarkerMapBeside(options.pedigreeFile).empty()) {
+    Report("pelmark-batch: --chromosomes chooses markers of Linkage text only by the PLINK .map "
+           "beside it (the file's name with .map), and " + options.pedigreeFile + " has none");
     return UsageExitStatus;
   }
   if (StreamsPairs(options)) return RunStreamed(options, markers, programName);

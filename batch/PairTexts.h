@@ -7,24 +7,8 @@
 #ifndef PELMARK_BATCH_PAIRTEXTS_H_
 #define PELMARK_BATCH_PAIRTEXTS_H_
 
-#include <string>
-#include <vector>
-
-#include "analysis/PairEvidence.h"
-#include "analysis/PairStore.h"
-
-// The table's header line (with its line feed).
-std::string PairTableHeader();
-// Appends the table line of pair to *text: FID1, IID1, FID2, IID2,
-// MARKERS, IBS_MEAN, IBS_SD, RELATIONSHIP (the class's display name),
-// SCORE, then the pair's evidence: IBS0, IBS1, IBS2, KIN_MARKERS, HETHET,
-// IBS0_SHARE, KINSHIP, EXPECTED_KINSHIP (six decimals, "nan" when there is
-// no value), INFERRED (DegreeName) and FLAG (1 or 0), tab-separated.
-void AppendPairTableLine(const PairSummary& pair, const PairEvidence& evidence,
-                         std::string* text);
-
-// value with exactly six decimals and '.' as the separator, whatever the
-// locale.
-std::string FormatSixDecimals(double value);
+// PairTableHeader, AppendPairTableLine and FormatSixDecimals: the table's
+// texts, shared with the details window.
+#include "analysis/PairTable.h"
 
 #endif  // PELMARK_BATCH_PAIRTEXTS_H_

@@ -35,13 +35,19 @@ TDetailForm::TDetailForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListView->setIconSize(QSize(PictureSize, PictureSize));
-  ListView->setHeaderLabels({QString(), QStringLiteral("Person 1"), QStringLiteral("Person 2"),
-                             QStringLiteral("Markers"), QStringLiteral("IBS Mean"),
-                             QStringLiteral("IBS StDev"), QStringLiteral("Relationship")});
+  ListView->setHeaderLabels(
+      {QString(), QStringLiteral("Person 1"), QStringLiteral("Person 2"),
+       QStringLiteral("Markers"), QStringLiteral("IBS Mean"), QStringLiteral("IBS StDev"),
+       QStringLiteral("Relationship"), QStringLiteral("IBS0"), QStringLiteral("IBS1"),
+       QStringLiteral("IBS2"), QStringLiteral("Kin. Markers"), QStringLiteral("HetHet"),
+       QStringLiteral("IBS0 Share"), QStringLiteral("Kinship"), QStringLiteral("Exp. Kinship"),
+       QStringLiteral("Inferred"), QStringLiteral("Flag")});
   QHeaderView* header = ListView->header();
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(PictureColumnWidth);
-  header->setSectionResizeMode(QHeaderView::Stretch);
+  // Seventeen columns do not share a window's width readably: each is as
+  // wide as its caption and texts, and the list scrolls sideways.
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
   header->setSectionResizeMode(0, QHeaderView::Fixed);
   header->resizeSection(0, PictureColumnWidth);
 
@@ -74,7 +80,8 @@ void TDetailForm::FormCreate() {
   layout->setSpacing(FromDesign120(5));
   layout->addWidget(ListView, 1);
   layout->addLayout(buttons);
-  resize(FromDesign120(526), FromDesign120(207));
+  // Wide enough for the six summary columns and most of the evidence.
+  resize(FromDesign120(1000), FromDesign120(207));
 }
 
 QPixmap TDetailForm::DrawClassPicture(RgbColor color) {
@@ -97,11 +104,30 @@ QIcon TDetailForm::ClassPicture(int classCode) const {
   return classCode >= 0 && classCode < ImageList.size() ? ImageList[classCode] : QIcon();
 }
 
-void TDetailForm::AddRow(int classCode, const PairRow& row) {
+void TDetailForm::AddRow(int classCode, const PairRow& row, const EvidenceRow& evidence,
+                         const std::string& tableLine) {
   auto* item = new QTreeWidgetItem(ListView);
   item->setIcon(0, ClassPicture(classCode));
   for (int i = 0; i < 6; i++) item->setText(i + 1, QString::fromStdString(row.text[i]));
+  for (int i = 0; i < 10; i++) item->setText(i + 7, QString::fromStdString(evidence.text[i]));
+  // Numbers line up on the right, as in the saved files.
+  for (int c = 3; c <= 5; c++) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c = 7; c <= 14; c++) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   rows.push_back(row);
+  tableLines.push_back(tableLine);
+}
+
+void TDetailForm::AddRow(int classCode, const PairRow& row) {
+  AddRow(classCode, row, EvidenceRow(), std::string());
+}
+
+std::string TDetailForm::TableToSave() const {
+  const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
+  std::string table = PairTableHeader();
+  for (int i = 0; i < ListView->topLevelItemCount(); i++) {
+    if (selected.isEmpty() || ListView->topLevelItem(i)->isSelected()) table += tableLines[i];
+  }
+  return table;
 }
 
 std::vector<PairRow> TDetailForm::RowsToSave() const {
@@ -115,11 +141,15 @@ std::vector<PairRow> TDetailForm::RowsToSave() const {
 void TDetailForm::SaveButtonClick() {
   QString path = DialogSeam::Current().SaveFileName(
       this, QStringLiteral("Save Pair Summary"),
-      {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")},
+      {QStringLiteral("Text Files (*.txt)"), QStringLiteral("Tab-separated Table (*.tsv)"),
+       QStringLiteral("All Files (*)")},
       QStringLiteral("txt"));
   if (path.isEmpty()) return;
   bool openFailed = false;
-  if (WritePairSummaryFile(QFile::encodeName(path).constData(), RowsToSave(), &openFailed)) {
+  const QByteArray name = QFile::encodeName(path);
+  const bool table = path.endsWith(QStringLiteral(".tsv"), Qt::CaseInsensitive);
+  if (table ? WriteFileAtomically(name.constData(), TableToSave(), &openFailed)
+            : WritePairSummaryFile(name.constData(), RowsToSave(), &openFailed)) {
     return;
   }
   DialogSeam::Current().ErrorBox(this,

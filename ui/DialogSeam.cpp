@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -31,6 +32,14 @@ QString DialogSeam::SaveFileName(QWidget* parent, const QString& caption,
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(defaultSuffix);
+  // A name typed without a suffix gets the one of the chosen filter
+  // ("*.tsv" adds .tsv); a filter without one adds defaultSuffix.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, defaultSuffix](const QString& filter) {
+                     static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+                     QRegularExpressionMatch match = pattern.match(filter);
+                     dialog.setDefaultSuffix(match.hasMatch() ? match.captured(1) : defaultSuffix);
+                   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
 }

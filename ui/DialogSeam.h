@@ -28,7 +28,8 @@ class DialogSeam {
   virtual QString OpenFileName(QWidget* parent, const QStringList& filters);
 
   // Save-file dialog with the caption and name filters (first one chosen).
-  // defaultSuffix is added to a name typed without one; an existing file is
+  // A name typed without a suffix gets the chosen filter's ("*.tsv": tsv),
+  // or defaultSuffix under a filter without one; an existing file is
   // replaced without asking. Returns the path, or empty when cancelled.
   virtual QString SaveFileName(QWidget* parent, const QString& caption,
                                const QStringList& filters, const QString& defaultSuffix);

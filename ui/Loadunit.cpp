@@ -6,7 +6,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "analysis/PedigreeProbe.h"
+#include "ui/DialogSeam.h"
 #include "ui/FormMetrics.h"
 #include "ui/NumberText.h"
 #include "ui/UpDownArrows.h"
@@ -64,6 +68,29 @@ TLoadOptionsForm::TLoadOptionsForm(QWidget* parent)
   Label1->setObjectName(QStringLiteral("Label1"));
   PlaceFromDesign120(Label1, 10, 95, 260, 20);
 
+  PedigreeBox = new QGroupBox(QStringLiteral(" Persons "), this);
+  PedigreeBox->setObjectName(QStringLiteral("PedigreeBox"));
+  MakeLabel(QStringLiteral("Pedigree file"), "Label6", PedigreeBox, 12, 30);
+  PedigreeEdit = new QLineEdit(PedigreeBox);
+  PedigreeEdit->setObjectName(QStringLiteral("PedigreeEdit"));
+  PlaceFromDesign120(PedigreeEdit, 91, 23, 120, 24);
+  BrowseButton = new QPushButton(QStringLiteral("Browse..."), PedigreeBox);
+  BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
+  PlaceFromDesign120(BrowseButton, 215, 22, 55, 26);
+  PedigreeBox->hide();
+
+  ChromosomeBox = new QGroupBox(QStringLiteral(" Chromosomes "), this);
+  ChromosomeBox->setObjectName(QStringLiteral("ChromosomeBox"));
+  ChromosomeEdit = new QLineEdit(ChromosomeBox);
+  ChromosomeEdit->setObjectName(QStringLiteral("ChromosomeEdit"));
+  ChromosomeEdit->setPlaceholderText(QStringLiteral("the autosomes"));
+  PlaceFromDesign120(ChromosomeEdit, 12, 23, 258, 24);
+  ChromosomeLabel = new QLabel(ChromosomeBox);
+  ChromosomeLabel->setObjectName(QStringLiteral("ChromosomeLabel"));
+  ChromosomeLabel->setWordWrap(true);
+  PlaceFromDesign120(ChromosomeLabel, 12, 50, 258, 34);
+  ChromosomeBox->hide();
+
   OkButton = new QPushButton(QStringLiteral("OK"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
   PlaceFromDesign120(OkButton, 79, 246, 92, 31);
@@ -73,6 +100,9 @@ TLoadOptionsForm::TLoadOptionsForm(QWidget* parent)
 
   connect(FirstEdit, &QLineEdit::textChanged, this, &TLoadOptionsForm::EditChange);
   connect(LastEdit, &QLineEdit::textChanged, this, &TLoadOptionsForm::EditChange);
+  connect(PedigreeEdit, &QLineEdit::textChanged, this, &TLoadOptionsForm::EditChange);
+  connect(ChromosomeEdit, &QLineEdit::textChanged, this, &TLoadOptionsForm::EditChange);
+  connect(BrowseButton, &QPushButton::clicked, this, &TLoadOptionsForm::BrowseButtonClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -89,6 +119,56 @@ void TLoadOptionsForm::FormCreate() {
   setFixedSize(qMax(width(), neededWidth), qMax(height(), neededHeight));
 }
 
+void TLoadOptionsForm::SetInput(InputForm form, bool chromosomes, const QString& genotypeFile) {
+  inputForm = form;
+  chromosomeChoice = chromosomes;
+  if (NeedsPedigreeFile(form)) {
+    // The name without its genotype extension: study.vcf.gz -> study.
+    QFileInfo info(genotypeFile);
+    QString base = info.fileName();
+    for (const char* extension : {".vcf.gz", ".vcf", ".bcf"}) {
+      if (base.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
+        base.chop(static_cast<int>(qstrlen(extension)));
+        break;
+      }
+    }
+    for (const char* extension : {".fam", ".ped"}) {
+      QFileInfo beside(info.dir(), base + QLatin1String(extension));
+      if (beside.isFile()) {
+        PedigreeEdit->setText(beside.filePath());
+        break;
+      }
+    }
+  }
+  ArrangeForInput();
+}
+
+void TLoadOptionsForm::ArrangeForInput() {
+  // Design positions: the boxes start below the pair selection, 8 apart,
+  // and the buttons follow 18 below the last box. Linkage text without a
+  // map keeps the original layout.
+  const int gap = 8;
+  int top = 98;
+  const bool linkage = inputForm == InputForm::Linkage;
+  GroupBox2->setVisible(linkage);
+  if (linkage) top += 130 + gap;
+  PedigreeBox->setVisible(NeedsPedigreeFile(inputForm));
+  if (NeedsPedigreeFile(inputForm)) {
+    PlaceFromDesign120(PedigreeBox, 0, top, 277, 60);
+    top += 60 + gap;
+  }
+  ChromosomeBox->setVisible(chromosomeChoice);
+  if (chromosomeChoice) {
+    PlaceFromDesign120(ChromosomeBox, 0, top, 277, 90);
+    top += 90 + gap;
+  }
+  const int buttonsTop = top - gap + 18;
+  PlaceFromDesign120(OkButton, 79, buttonsTop, 92, 31);
+  PlaceFromDesign120(CancelButton, 177, buttonsTop, 93, 31);
+  QRect cancel = CancelButton->geometry();
+  setFixedSize(width(), cancel.y() + cancel.height() + FromDesign120(7));
+}
+
 void TLoadOptionsForm::ActivateWithinPairs() {
   WithinPairs->setChecked(true);
   WithinPairs->setFocus();
@@ -100,6 +180,30 @@ int TLoadOptionsForm::SkipLast() const { return IntegerOrZero(LastEdit->text());
 
 bool TLoadOptionsForm::AllPairsChosen() const { return AllPairs->isChecked(); }
 
+QString TLoadOptionsForm::PedigreeFileName() const { return PedigreeEdit->text().trimmed(); }
+
+bool TLoadOptionsForm::ReadChromosomes(ChromosomeChoice* choice, std::string* error) const {
+  const QString list = ChromosomeEdit->text().trimmed();
+  if (!chromosomeChoice || list.isEmpty()) {
+    *choice = ChromosomeChoice();
+    return true;
+  }
+  return ChromosomeChoice::Parse(list.toStdString(), choice, error);
+}
+
+ChromosomeChoice TLoadOptionsForm::Chromosomes() const {
+  ChromosomeChoice choice;
+  std::string error;
+  if (!ReadChromosomes(&choice, &error)) return ChromosomeChoice();
+  return choice;
+}
+
+void TLoadOptionsForm::BrowseButtonClick() {
+  QString path = DialogSeam::Current().OpenFileName(
+      this, {QStringLiteral("Pedigree Files (*.fam *.ped *.txt)"), QStringLiteral("All Files (*)")});
+  if (!path.isEmpty()) PedigreeEdit->setText(path);
+}
+
 void TLoadOptionsForm::showEvent(QShowEvent* event) {
   UpDown1->SetRange(0, dataColumnCount / 2);
   UpDown2->SetRange(0, dataColumnCount / 2);
@@ -110,5 +214,18 @@ void TLoadOptionsForm::showEvent(QShowEvent* event) {
 void TLoadOptionsForm::EditChange() {
   int markers = LoadedMarkerCount(dataColumnCount, SkipFirst(), SkipLast());
   Label1->setText(QStringLiteral("%1 markers will be loaded").arg(markers));
-  OkButton->setEnabled(markers > 0);
+  bool usable = inputForm != InputForm::Linkage || markers > 0;
+  if (NeedsPedigreeFile(inputForm) && PedigreeFileName().isEmpty()) usable = false;
+  ChromosomeChoice choice;
+  std::string error;
+  if (ReadChromosomes(&choice, &error)) {
+    ChromosomeLabel->setText(QStringLiteral("For example 1-22 or 1-29,X or 1,scaffold_9; "
+                                            "empty: the autosomes."));
+  } else {
+    QString reason = QString::fromStdString(error);
+    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+    ChromosomeLabel->setText(reason + QStringLiteral("."));
+    usable = false;
+  }
+  OkButton->setEnabled(usable);
 }

@@ -20,9 +20,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "analysis/GenotypeSources.h"
+#include "analysis/MarkerMap.h"
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairList.h"
 #include "analysis/PairScoring.h"
+#include "analysis/PairTable.h"
 #include "analysis/PedigreeProbe.h"
 #include "ui/Aboutbox.h"
 #include "ui/Changetitle.h"
@@ -218,34 +221,48 @@ void TMainScreen::FormCreate() {
 void TMainScreen::LoadButtonClick() {
   DialogSeam& dialogs = DialogSeam::Current();
   QString fileName = dialogs.OpenFileName(
-      this, {QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"), QStringLiteral("All Files (*)")});
+      this, {QStringLiteral("Genotype files (*.ped *.dat *.bed *.vcf *.vcf.gz *.bcf)"),
+             QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"),
+             QStringLiteral("All Files (*)")});
   if (fileName.isEmpty()) return;
   QByteArray path = QFile::encodeName(fileName);
 
+  // Only Linkage text has data columns to probe and skip; its chromosomes
+  // can be chosen when a .map lies beside it.
+  const InputForm form = InputFormOf(path.toStdString());
   int dataColumns = loadOptionsForm->DataColumnCount();
-  if (!ProbePedigreeFile(path.constData(), &dataColumns)) {
-    dialogs.ErrorBox(this, QStringLiteral("There is a problem with the pedigree file"),
-                     QMessageBox::Cancel);
-    return;
+  if (form == InputForm::Linkage) {
+    if (!ProbePedigreeFile(path.constData(), &dataColumns)) {
+      dialogs.ErrorBox(this, QStringLiteral("There is a problem with the pedigree file"),
+                       QMessageBox::Cancel);
+      return;
+    }
+    loadOptionsForm->SetDataColumnCount(dataColumns);
   }
-  loadOptionsForm->SetDataColumnCount(dataColumns);
+  const bool chromosomes =
+      form != InputForm::Linkage || !MarkerMapBeside(path.toStdString()).empty();
+  loadOptionsForm->SetInput(form, chromosomes, fileName);
 
   loadOptionsForm->ActivateWithinPairs();
   if (dialogs.ExecForm(loadOptionsForm) != QDialog::Accepted) return;
-  int skipFirst = loadOptionsForm->SkipFirst();
-  int skipLast = loadOptionsForm->SkipLast();
-  int markers = LoadedMarkerCount(dataColumns, skipFirst, skipLast);
+  AnalysisOptions options;
+  options.form = form;
+  if (form == InputForm::Linkage) {
+    options.skipFirst = loadOptionsForm->SkipFirst();
+    options.markers = LoadedMarkerCount(dataColumns, options.skipFirst, loadOptionsForm->SkipLast());
+  }
+  options.pedigreeFile = QFile::encodeName(loadOptionsForm->PedigreeFileName()).toStdString();
+  options.chromosomes = loadOptionsForm->Chromosomes();
+  options.allPairs = loadOptionsForm->AllPairsChosen();
   {
     WaitCursor hourglass;
     view.selectedFamily = "";
-    bool allPairs = loadOptionsForm->AllPairsChosen();
-    AnalysisOptions options;
-    options.skipFirst = skipFirst;
-    options.markers = markers;
-    options.allPairs = allPairs;
+    evidence.reset();
     AnalysePedigreeFile(path.constData(), options, store);
     ScorePairs(store, useMahalanobis, view.minGenotypes);
     ComputeAxisRanges(store);
+    kinshipPoints.clear();
+    if (view.kinshipPoints != nullptr) SetKinshipAxes(true);
     PaintBox->update();
   }
   optionsDialog->RefreshFamilyList(store.pedigree.get());
@@ -271,6 +288,12 @@ void TMainScreen::OptionsButtonClick() {
                                     : view.selectedFamily.Length() > 0;
   if (familyChanges) {
     view.selectedFamily = familyChosen ? family : TirveshString("");
+    PaintBox->update();
+  }
+
+  bool kinship = optionsDialog->KinshipAxesChosen();
+  if (kinship != (view.kinshipPoints != nullptr)) {
+    SetKinshipAxes(kinship);
     PaintBox->update();
   }
 
@@ -404,7 +427,26 @@ void TMainScreen::ChangeTitle() {
 void TMainScreen::ShowSelection(int x, int y) {
   auto* details = new TDetailForm(this);
   details->SetClassPictures(view.classColors);
-  std::vector<PairSummary> pairs = SelectPairs(store, view, mapping, dragStartX, dragStartY, x, y);
-  for (const PairSummary& pair : pairs) details->AddRow(pair.relationship, MakePairRow(pair));
+  if (evidence == nullptr) evidence = std::make_unique<EvidenceSource>(store);
+  for (const PairRecord* record :
+       SelectRecords(store, view, mapping, dragStartX, dragStartY, x, y)) {
+    const PairSummary pair = store.Summary(*record);
+    const PairEvidence found = evidence->Of(*record);
+    std::string tableLine;
+    AppendPairTableLine(pair, found, &tableLine);
+    details->AddRow(pair.relationship, MakePairRow(pair), MakeEvidenceRow(found), tableLine);
+  }
   details->show();
+}
+
+void TMainScreen::SetKinshipAxes(bool on) {
+  if (!on) {
+    view.kinshipPoints = nullptr;
+    return;
+  }
+  if (kinshipPoints.size() != store.records.size()) {
+    WaitCursor hourglass;
+    kinshipPoints = KinshipPoints(store, 0);
+  }
+  view.kinshipPoints = &kinshipPoints;
 }

@@ -14,8 +14,11 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "analysis/ChartDrawing.h"
+#include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
 
 class ColorShape;
@@ -102,8 +105,11 @@ class TMainScreen : public QWidget {
   // Runs the title dialog; on OK the chart gets the new title.
   void ChangeTitle();
   // Lists the pairs under the rectangle from the press point to (x, y) in
-  // a new details window.
+  // a new details window, with their evidence.
   void ShowSelection(int x, int y);
+  // Draws the kinship view (working out the pairs' kinship points the
+  // first time after a load) or the IBS view.
+  void SetKinshipAxes(bool on);
 
   QFrame* ControlPanel = nullptr;
   QLabel* Label1 = nullptr;
@@ -126,6 +132,10 @@ class TMainScreen : public QWidget {
   TOptionsDialog* optionsDialog = nullptr;      // not owned
 
   PairStore store;
+  // Of the current load, made when first needed: the pairs' places in the
+  // kinship view and the source of their evidence.
+  std::vector<KinshipPoint> kinshipPoints;
+  std::unique_ptr<EvidenceSource> evidence;
   ChartView view;
   ChartMapping mapping;
   bool useMahalanobis = false;

@@ -37,12 +37,23 @@ TOptionsDialog::TOptionsDialog(QWidget* parent)
   MahalanobisButton->setObjectName(QStringLiteral("MahalanobisButton"));
   PlaceFromDesign120(MahalanobisButton, 10, 49, 300, 21);
 
+  GroupBox2 = new QGroupBox(QStringLiteral(" Chart Axes "), this);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  PlaceFromDesign120(GroupBox2, 10, 148, 336, 90);
+  IbsAxesButton = new QRadioButton(QStringLiteral("IBS mean / IBS SD"), GroupBox2);
+  IbsAxesButton->setObjectName(QStringLiteral("IbsAxesButton"));
+  PlaceFromDesign120(IbsAxesButton, 10, 20, 300, 21);
+  IbsAxesButton->setChecked(true);
+  KinshipAxesButton = new QRadioButton(QStringLiteral("Kinship / IBS0"), GroupBox2);
+  KinshipAxesButton->setObjectName(QStringLiteral("KinshipAxesButton"));
+  PlaceFromDesign120(KinshipAxesButton, 10, 49, 300, 21);
+
   OkButton = new QPushButton(QStringLiteral("OK"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
-  PlaceFromDesign120(OkButton, 148, 148, 92, 30);
+  PlaceFromDesign120(OkButton, 148, 247, 92, 30);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  PlaceFromDesign120(CancelButton, 246, 148, 92, 30);
+  PlaceFromDesign120(CancelButton, 246, 247, 92, 30);
 
   connect(CheckBox, &QCheckBox::clicked, this, &TOptionsDialog::CheckBoxClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -81,10 +92,14 @@ QByteArray TOptionsDialog::ChosenFamilyId() const {
 
 bool TOptionsDialog::MahalanobisChosen() const { return MahalanobisButton->isChecked(); }
 
+bool TOptionsDialog::KinshipAxesChosen() const { return KinshipAxesButton->isChecked(); }
+
 void TOptionsDialog::showEvent(QShowEvent* event) {
   CheckBox->setEnabled(pedigreeHasPersons);
   ClassicButton->setEnabled(pedigreeHasPersons);
   MahalanobisButton->setEnabled(pedigreeHasPersons);
+  IbsAxesButton->setEnabled(pedigreeHasPersons);
+  KinshipAxesButton->setEnabled(pedigreeHasPersons);
   OkButton->setEnabled(pedigreeHasPersons);
   ComboBox->setEnabled(pedigreeHasPersons && CheckBox->isChecked());
   QDialog::showEvent(event);

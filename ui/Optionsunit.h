@@ -1,6 +1,7 @@
 // TOptionsDialog: the modal "Options" dialog. It restricts the chart to one
-// family and chooses the outlier score ("Classic" or "Mahalanobis") that
-// orders the pairs. Its state is its controls, which keep whatever the user
+// family, chooses the outlier score ("Classic" or "Mahalanobis") that
+// orders the pairs, and the chart's axes ("IBS mean / IBS SD" or
+// "Kinship / IBS0"). Its state is its controls, which keep whatever the user
 // set, also after Cancel; a load refills the family part.
 #ifndef PELMARK_UI_OPTIONSUNIT_H_
 #define PELMARK_UI_OPTIONSUNIT_H_
@@ -35,6 +36,8 @@ class TOptionsDialog : public QDialog {
   QByteArray ChosenFamilyId() const;
   // Whether "Mahalanobis" is checked.
   bool MahalanobisChosen() const;
+  // Whether "Kinship / IBS0" is checked.
+  bool KinshipAxesChosen() const;
 
  protected:
   // FormShow: with a pedigree of at least one person every control can be
@@ -55,6 +58,9 @@ class TOptionsDialog : public QDialog {
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* ClassicButton = nullptr;
   QRadioButton* MahalanobisButton = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QRadioButton* IbsAxesButton = nullptr;
+  QRadioButton* KinshipAxesButton = nullptr;
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;
 

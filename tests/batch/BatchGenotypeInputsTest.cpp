@@ -4,6 +4,7 @@
 // ends with its message, exit status 1 and no output file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,68 @@ TEST(BatchGenotypeInputs, EachBrokenInputHasItsMessageAndWritesNothing) {
   }
 }
 
+// Linkage text with a trait column before its markers and a PLINK .map
+// beside it: the map names the chromosome of each marker left after the
+// skipped column, and the chosen chromosomes give the lists of a Linkage
+// text holding only their markers.
+TEST(BatchGenotypeInputs, MapBesideLinkageTextChoosesMarkersByChromosome) {
+  const std::vector<GenotypedPerson> persons = GeneratedPersons();
+  const std::vector<int> all = Markers(persons, false);
+  const char* const names[] = {"1", "chr2", "X", "23", "MT"};
+  std::vector<std::string> chromosomes;
+  std::string map;
+  for (int m : all) {
+    chromosomes.push_back(names[m % 5]);
+    map += chromosomes.back() + "\tm" + std::to_string(m) + "\t0\t" + std::to_string(m) + "\n";
+    if (m % 7 == 0) map += "\n";  // blank lines are passed over
+  }
+  auto markersOn = [&](std::vector<std::string> chosen) {
+    std::vector<int> markers;
+    for (size_t i = 0; i < all.size(); i++) {
+      if (std::find(chosen.begin(), chosen.end(), chromosomes[i]) != chosen.end()) {
+        markers.push_back(all[i]);
+      }
+    }
+    return markers;
+  };
+  // The Linkage text with a trait column "2" after the five leading ones.
+  std::string withTrait;
+  for (const std::string& line : SplitLines(LinkageText(persons, all))) {
+    size_t at = 0;
+    for (int field = 0; field < 5; field++) at = line.find(' ', at) + 1;
+    withTrait += line.substr(0, at) + "2 " + line.substr(at) + "\n";
+  }
+  TempFolder folder;
+  WriteBytes(folder.File("study.ped"), withTrait);
+  WriteBytes(folder.File("study.map"), map);
+  WriteBytes(folder.File("autosomes.ped"), LinkageText(persons, markersOn({"1", "chr2"})));
+  WriteBytes(folder.File("two.ped"), LinkageText(persons, markersOn({"chr2"})));
+  WriteBytes(folder.File("x.ped"), LinkageText(persons, markersOn({"X", "23"})));
+
+  const std::vector<std::string> skip = {"--skip-first", "1"};
+  const auto autosomes = Lists(folder, folder.File("autosomes.ped"), {});
+  ASSERT_GT(SplitLines(autosomes.second).size(), 20u);
+  EXPECT_EQ(Lists(folder, folder.File("study.ped"), skip), autosomes);
+  std::vector<std::string> chosen = {"--skip-first", "1", "--chromosomes", "2"};
+  EXPECT_EQ(Lists(folder, folder.File("study.ped"), chosen), Lists(folder, folder.File("two.ped"), {}));
+  chosen.back() = "x";
+  EXPECT_EQ(Lists(folder, folder.File("study.ped"), chosen), Lists(folder, folder.File("x.ped"), {}));
+
+  // Skipping the last marker too leaves the map one line too long.
+  const std::vector<std::string> before = folder.Entries();
+  BatchResult result = RunBatch({"--skip-first", "1", "--skip-last", "2", "--summary",
+                                 folder.File("new.txt"), folder.File("study.ped")},
+                                folder.path());
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("Marker map " + folder.File("study.map") + " has " +
+                            std::to_string(all.size()) + " marker lines, but " +
+                            std::to_string(all.size() - 1) + " markers are loaded from " +
+                            folder.File("study.ped")),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.Entries(), before);
+}
+
 TEST(BatchGenotypeInputs, VcfWithoutPedigreeAndBadChromosomeListsAreRefused) {
   TempFolder folder;
   WriteBytes(folder.File("in.vcf"), "##fileformat=VCFv4.2\n");
@@ -155,6 +218,8 @@ TEST(BatchGenotypeInputs, VcfWithoutPedigreeAndBadChromosomeListsAreRefused) {
       {folder.File("in.vcf")},
       {"--chromosomes", "5-3", folder.File("in.vcf")},
       {"--chromosomes", "1,,2", BatchData("tiny.ped")},
+      // Linkage text without a .map beside it has no chromosomes to choose.
+      {"--chromosomes", "1-22", BatchData("tiny.ped")},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments[0]);

@@ -1,12 +1,15 @@
 // The chart's mouse handling in the main window: the rubber band, the
-// selection that opens a details window, the title dialog and the legend's
-// colour change.
+// selection that opens a details window (in both views), the title dialog
+// and the legend's colour change.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRubberBand>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -58,6 +61,24 @@ int PixelsOfColor(const QImage& image, QColor color) {
     for (int x = 0; x < image.width(); x++) count += image.pixelColor(x, y) == color;
   }
   return count;
+}
+
+// The bundled examples.
+QString ExampleFile(const char* name) {
+  return QDir(QStringLiteral(PELMARK_TEST_DATA "/../../examples")).filePath(QLatin1String(name));
+}
+
+// The lines of the batch tool's pair table of path (header first), or
+// none when the tool fails.
+QStringList BatchTable(const QString& path) {
+  QTemporaryDir dir;
+  const QString table = dir.filePath(QStringLiteral("pairs.tsv"));
+  QProcess batch;
+  batch.start(QStringLiteral(PELMARK_BATCH_PATH), {QStringLiteral("-q"), QStringLiteral("--table"), table, path});
+  if (!batch.waitForFinished(60000) || batch.exitCode() != 0) return {};
+  QFile file(table);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 }  // namespace
@@ -165,6 +186,82 @@ class TestChartInteraction : public QObject {
       }
     }
     QCOMPARE(dialogs->calls, QStringList(family.isEmpty() ? QStringList() : QStringList({"form:OptionsDialog"})));
+  }
+
+  // The kinship view maps the rectangle through kinship and IBS0 share: the
+  // listed pairs are those whose squares, placed by the batch table's
+  // KINSHIP and IBS0_SHARE, lie under the rectangle (their centres within
+  // twice the half size of its edges), most outlying first; saved as a
+  // table they are the batch table's lines.
+  void dragInTheKinshipViewListsThePairsInside_data() {
+    QTest::addColumn<QPointF>("lowCorner");   // kinship, IBS0 share
+    QTest::addColumn<QPointF>("highCorner");
+    QTest::addColumn<int>("atLeast");
+    QTest::newRow("the duplicate") << QPointF(0.4, -0.02) << QPointF(0.56, 0.02) << 1;
+    QTest::newRow("the most IBS0") << QPointF(-0.35, 0.1405) << QPointF(0.02, 0.199) << 3;
+    QTest::newRow("parents") << QPointF(0.162, -0.01) << QPointF(0.4, 0.0) << 20;
+  }
+
+  void dragInTheKinshipViewListsThePairsInside() {
+    QFETCH(QPointF, lowCorner);
+    QFETCH(QPointF, highCorner);
+    QFETCH(int, atLeast);
+    const QStringList table = BatchTable(ExampleFile("example.ped"));
+    QVERIFY(table.size() > 100);
+    dialogs->openAnswers << ExampleFile("example.ped");
+    dialogs->formScripts << ClickOk;
+    Main().LoadButtonClick();
+    dialogs->formScripts << [](QDialog* dialog) {
+      dialog->findChild<QRadioButton*>(QStringLiteral("KinshipAxesButton"))->click();
+      ClickOk(dialog);
+    };
+    Main().OptionsButtonClick();
+    QVERIFY(Main().View().kinshipPoints != nullptr);
+    Paint();
+
+    const ChartMapping& m = Main().Mapping();
+    auto pixel = [&m](QPointF data) {
+      return QPointF(m.plotOriginX + (data.x() - m.meanAxisMin) * m.plotSpanX / m.meanAxisSpan,
+                     m.plotOriginY + (data.y() - m.sdAxisMin) * m.plotSpanY / m.sdAxisSpan);
+    };
+    const QPoint from = pixel(lowCorner).toPoint(), to = pixel(highCorner).toPoint();
+    const QPointF centre = QPointF(from + to) / 2;
+    const double reachX = std::abs(to.x() - from.x()) / 2.0 + 2 * m.pointHalfSize;
+    const double reachY = std::abs(to.y() - from.y()) / 2.0 + 2 * m.pointHalfSize;
+    QStringList expectedRows, expectedLines;
+    const QStringList header = table.first().split(QLatin1Char('\t'));
+    const int kinship = header.indexOf(QStringLiteral("KINSHIP"));
+    const int ibs0 = header.indexOf(QStringLiteral("IBS0_SHARE"));
+    for (const QString& line : table.mid(1)) {
+      const QStringList fields = line.split(QLatin1Char('\t'));
+      if (fields[kinship] == QStringLiteral("nan")) continue;
+      const QPointF at = pixel(QPointF(fields[kinship].toDouble(), fields[ibs0].toDouble()));
+      const double dx = std::abs(at.x() - centre.x()), dy = std::abs(at.y() - centre.y());
+      // No square on the edge of the reach, where rounding could decide.
+      QVERIFY2(std::abs(dx - reachX) > 1.5 || dy > reachY + 1.5, qPrintable(line));
+      QVERIFY2(std::abs(dy - reachY) > 1.5 || dx > reachX + 1.5, qPrintable(line));
+      if (dx < reachX && dy < reachY) {
+        expectedRows << fields[0] + "->" + fields[1] + " " + fields[2] + "->" + fields[3];
+        expectedLines << line;
+      }
+    }
+    QVERIFY(expectedRows.size() >= atLeast);
+
+    Drag(from, to);
+    QCOMPARE(DetailForms().size(), 1);
+    TDetailForm* details = DetailForms().first();
+    QStringList listedRows;
+    for (const QStringList& row : ListedRows(details)) listedRows << row[0] + " " + row[1];
+    QCOMPARE(listedRows, expectedRows);
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("pairs.tsv"));
+    dialogs->saveAnswers << saved;
+    details->SaveButtonClick();
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             (QStringList(table.first()) + expectedLines).join(QLatin1Char('\n')) + "\n");
   }
 
   void mouseEventsMoveTheBand() {

@@ -1,4 +1,5 @@
-// The details window: its list and the pair summary file it saves.
+// The details window: its list, the pair summary file and the pair table it
+// saves.
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -63,10 +64,13 @@ class TestDetailUnit : public QObject {
     TDetailForm form(nullptr);
     Fill(form);
     QTreeWidget* list = List(form);
-    QCOMPARE(list->columnCount(), 7);
+    QCOMPARE(list->columnCount(), 17);
     QStringList captions;
-    for (int c = 0; c < 7; c++) captions << list->headerItem()->text(c);
-    QCOMPARE(captions, QStringList({"", "Person 1", "Person 2", "Markers", "IBS Mean", "IBS StDev", "Relationship"}));
+    for (int c = 0; c < 17; c++) captions << list->headerItem()->text(c);
+    QCOMPARE(captions, QStringList({"", "Person 1", "Person 2", "Markers", "IBS Mean", "IBS StDev",
+                                    "Relationship", "IBS0", "IBS1", "IBS2", "Kin. Markers",
+                                    "HetHet", "IBS0 Share", "Kinship", "Exp. Kinship", "Inferred",
+                                    "Flag"}));
     QCOMPARE(list->header()->sectionSize(0), 18);
     QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -107,8 +111,45 @@ class TestDetailUnit : public QObject {
     QCOMPARE(ReadAll(path), expected);
     QCOMPARE(dialogs.calls, QStringList({"save"}));
     QCOMPARE(dialogs.lastSaveCaption, QStringLiteral("Save Pair Summary"));
-    QCOMPARE(dialogs.lastSaveFilters, QStringList({"Text Files (*.txt)", "All Files (*)"}));
+    QCOMPARE(dialogs.lastSaveFilters, QStringList({"Text Files (*.txt)", "Tab-separated Table (*.tsv)", "All Files (*)"}));
     QCOMPARE(dialogs.lastSaveSuffix, QStringLiteral("txt"));
+  }
+
+  void tableNamesSaveTheRowsTableLines_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("written");
+    QTest::newRow("none selected") << "pairs.tsv" << QList<int>() << QList<int>({0, 1, 2});
+    QTest::newRow("upper case, two selected") << "PAIRS.TSV" << QList<int>({2, 0})
+                                              << QList<int>({0, 2});
+  }
+
+  void tableNamesSaveTheRowsTableLines() {
+    QFETCH(QString, name);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, written);
+    const RgbColor colors[RelationshipClassCount] = {0xFF0000, 0x00FF00, 0xFFFF00, 0x00FFFF, 0x008080};
+    TDetailForm form(nullptr);
+    form.SetClassPictures(colors);
+    EvidenceRow evidence;
+    const char* texts[] = {"3", "100", "138", "230", "0.2000", "0.0130", "0.1234", "0.2500",
+                           "full-sib", "0"};
+    for (int i = 0; i < 10; i++) evidence.text[i] = texts[i];
+    const std::string lines[] = {"a\tline one\n", "b\tline two\n", "c\tline three\n"};
+    for (int i = 0; i < 3; i++) form.AddRow(RowClasses[i], Rows[i], evidence, lines[i]);
+    QStringList shown;
+    for (int c = 7; c < 17; c++) shown << List(form)->topLevelItem(1)->text(c);
+    QCOMPARE(shown, QStringList({"3", "100", "138", "230", "0.2000", "0.0130", "0.1234", "0.2500",
+                                 "full-sib", "0"}));
+    for (int row : selected) List(form)->topLevelItem(row)->setSelected(true);
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    dialogs.saveAnswers << dir.filePath(name);
+    form.SaveButtonClick();
+    QByteArray expected = QByteArray::fromStdString(PairTableHeader());
+    for (int row : written) expected += QByteArray::fromStdString(lines[row]);
+    QCOMPARE(ReadAll(dir.filePath(name)), expected);
   }
 
   void failedOrCancelledSaveKeepsEarlierFile() {

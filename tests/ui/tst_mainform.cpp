@@ -1,6 +1,7 @@
 // The main window's commands driven through the dialog seam: start state,
-// the Load road, the minimum genotype box, class visibility, the Options
-// dialog's family and method, painting, printing and the fatal error box.
+// the Load road for every input form, the minimum genotype box, class
+// visibility, the Options dialog's family and method, painting, printing,
+// the fatal error box, and the end of the program on broken input.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,15 +10,18 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "PelmarkForms.h"
 #include "ScriptedDialogs.h"
+#include "analysis/PairList.h"
 #include "analysis/PairOrder.h"
 #include "ui/FatalErrorBox.h"
 
@@ -41,6 +45,44 @@ bool AnyScoreAbove(const TMainScreen& main, double value) {
                      [value](const PairRecord& record) { return record.score > value; });
 }
 
+// The pairs of the window's store in stored order, each as its persons'
+// labels, class, marker and IBS counts (withCounts) and score.
+QStringList PairsOf(const TMainScreen& main, bool withCounts) {
+  QStringList pairs;
+  const PairStore& store = main.Store();
+  for (const PairRecord& record : store.records) {
+    const PairSummary pair = store.Summary(record);
+    QString text = QStringLiteral("%1 %2 %3")
+                       .arg(QString::fromUtf8(PersonLabel(*pair.person1).Text()),
+                            QString::fromUtf8(PersonLabel(*pair.person2).Text()))
+                       .arg(pair.relationship);
+    if (withCounts) {
+      text += QStringLiteral(" %1 %2 %3 %4")
+                  .arg(record.markers)
+                  .arg(record.ibs1)
+                  .arg(record.ibs2)
+                  .arg(record.score, 0, 'g', 17);
+    }
+    pairs << text;
+  }
+  return pairs;
+}
+
+// The bundled examples.
+QString ExampleFile(const char* name) {
+  return QDir(QStringLiteral(PELMARK_TEST_DATA "/../../examples")).filePath(QLatin1String(name));
+}
+
+// The load run in a child process (see main): the answers the Load dialog
+// gets, and the messages of its error boxes on standard output.
+const char* const ChildLoadVariable = "PELMARK_TEST_CHILD_LOAD";
+
+// Writes text to path; false when it cannot.
+bool WriteText(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 }  // namespace
 
 class TestMainForm : public QObject {
@@ -59,6 +101,14 @@ class TestMainForm : public QObject {
       if (allPairs) dialog->findChild<QRadioButton*>(QStringLiteral("AllPairs"))->click();
       ClickOk(dialog);
     };
+    forms->mainScreen.LoadButtonClick();
+  }
+
+  // Loads path through the Load button; answer plays the Load dialog.
+  void LoadWith(ScriptedDialogs& dialogs, const QString& path,
+                const std::function<void(QDialog*)>& answer) {
+    dialogs.openAnswers << path;
+    dialogs.formScripts << answer;
     forms->mainScreen.LoadButtonClick();
   }
 
@@ -101,7 +151,9 @@ class TestMainForm : public QObject {
     GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
     Load(dialogs, UiTestFile("three_families.ped"));
     QCOMPARE(dialogs.calls, QStringList({"open", "form:LoadOptionsForm"}));
-    QCOMPARE(dialogs.lastOpenFilters.first(), QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"));
+    QCOMPARE(dialogs.lastOpenFilters,
+             QStringList({"Genotype files (*.ped *.dat *.bed *.vcf *.vcf.gz *.bcf)",
+                          "Linkage Format Pedigree (*.ped *.dat)", "All Files (*)"}));
     QCOMPARE(forms->loadOptionsForm.DataColumnCount(), 20);
 
     // Three families of four: six pairs within each.
@@ -200,6 +252,141 @@ class TestMainForm : public QObject {
     QVERIFY(OrderOf(forms->mainScreen) == order);
     QCOMPARE(QString::fromUtf8(forms->mainScreen.View().selectedFamily.Text()), QStringLiteral("1"));
     QVERIFY(forms->optionsDialog.FamilyChosen());
+  }
+
+  void everyFormOfTheExampleGivesItsPairs() {
+    ScriptedDialogs dialogs;
+    Load(dialogs, ExampleFile("example.ped"));
+    const QStringList linkage = PairsOf(forms->mainScreen, true);
+    QStringList linkagePairs = PairsOf(forms->mainScreen, false);
+    QVERIFY(linkage.size() > 100);
+
+    // The VCF holds every marker: the same pairs, counts, scores and order.
+    // Its pedigree file is proposed from beside it.
+    QString proposed;
+    bool chromosomesAsked = false;
+    LoadWith(dialogs, ExampleFile("example.vcf.gz"), [&](QDialog* dialog) {
+      proposed = dialog->findChild<QLineEdit*>(QStringLiteral("PedigreeEdit"))->text();
+      chromosomesAsked = dialog->findChild<QWidget*>(QStringLiteral("ChromosomeBox"))->isVisible();
+      ClickOk(dialog);
+    });
+    QCOMPARE(proposed, ExampleFile("example.fam"));
+    QVERIFY(chromosomesAsked);
+    QCOMPARE(PairsOf(forms->mainScreen, true), linkage);
+
+    // The fileset holds the markers with two alleles: the same pairs.
+    Load(dialogs, ExampleFile("example.bed"));
+    QStringList bedPairs = PairsOf(forms->mainScreen, false);
+    bedPairs.sort();
+    linkagePairs.sort();
+    QCOMPARE(bedPairs, linkagePairs);
+    QVERIFY(!dialogs.calls.join(QLatin1Char(' ')).contains(QStringLiteral("error")));
+  }
+
+  void chromosomeChoiceKeepsTheChosenMarkers() {
+    ScriptedDialogs dialogs;
+    auto choose = [](const char* list) {
+      return [list](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("ChromosomeEdit"))->setText(QLatin1String(list));
+        ClickOk(dialog);
+      };
+    };
+    // Chromosome 2 of the fileset holds 10 of its markers.
+    LoadWith(dialogs, ExampleFile("example.bed"), choose("2"));
+    uint32_t most = 0;
+    for (const PairRecord& record : forms->mainScreen.Store().records) {
+      most = std::max<uint32_t>(most, record.markers);
+    }
+    QCOMPARE(most, 10u);
+
+    // A .map beside Linkage text: markers 1-4 on chromosome 1, 5-7 on X,
+    // 8-10 on 2. The autosomes, or X, give the pairs of the text cut down
+    // to those markers.
+    QTemporaryDir dir;
+    QFile source(UiTestFile("three_families.ped"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray all, autosomes, x;
+    for (const QByteArray& line : source.readAll().split('\n')) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (fields.size() < 25) continue;
+      QByteArray front = fields.mid(0, 5).join(' '), a = front, b = front;
+      for (int m = 0; m < 10; m++) {
+        const QByteArray genotype = " " + fields[5 + 2 * m] + " " + fields[6 + 2 * m];
+        (m >= 4 && m < 7 ? b : a) += genotype;
+      }
+      all += line + "\n";
+      autosomes += a + "\n";
+      x += b + "\n";
+    }
+    QByteArray map;
+    for (int m = 0; m < 10; m++) map += (m < 4 ? "1" : m < 7 ? "X" : "chr2") + QByteArray(" m 0 1\n");
+    QVERIFY(WriteText(dir.filePath("study.ped"), all));
+    QVERIFY(WriteText(dir.filePath("study.map"), map));
+    QVERIFY(WriteText(dir.filePath("autosomes.ped"), autosomes));
+    QVERIFY(WriteText(dir.filePath("x.ped"), x));
+    GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
+    Load(dialogs, dir.filePath("autosomes.ped"));
+    const QStringList autosomePairs = PairsOf(forms->mainScreen, true);
+    Load(dialogs, dir.filePath("x.ped"));
+    const QStringList xPairs = PairsOf(forms->mainScreen, true);
+    QVERIFY(autosomePairs != xPairs);
+    LoadWith(dialogs, dir.filePath("study.ped"), choose(""));
+    QCOMPARE(PairsOf(forms->mainScreen, true), autosomePairs);
+    LoadWith(dialogs, dir.filePath("study.ped"), choose("x"));
+    QCOMPARE(PairsOf(forms->mainScreen, true), xPairs);
+  }
+
+  // Broken input of every form ends the program: the error box with the
+  // reader's message, then exit status 1 before anything is shown. Each
+  // load runs in a child process of this test program.
+  void brokenInputShowsTheErrorThenEnds_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("pedigree");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Linkage text") << "bad.ped" << "" << "too few data items";
+    QTest::newRow("map of the wrong length") << "mapped.ped" << "" << "Marker map";
+    QTest::newRow("truncated bed") << "short.bed" << "" << "is truncated";
+    QTest::newRow("pedigree naming no sample") << "example.vcf.gz" << "strangers.fam"
+                                               << "names none of the";
+    QTest::newRow("missing pedigree file") << "example.vcf.gz" << "missing.fam" << "missing.fam";
+  }
+
+  void brokenInputShowsTheErrorThenEnds() {
+    QFETCH(QString, input);
+    QFETCH(QString, pedigree);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QFile ped(UiTestFile("three_families.ped"));
+    QVERIFY(ped.open(QIODevice::ReadOnly));
+    const QByteArray pedText = ped.readAll();
+    QVERIFY(WriteText(dir.filePath("bad.ped"), pedText + "1 99 0 0 1 1 2\n"));
+    QVERIFY(WriteText(dir.filePath("mapped.ped"), pedText));
+    QVERIFY(WriteText(dir.filePath("mapped.map"), "1 a 0 1\n1 b 0 2\n"));
+    for (const char* suffix : {".bim", ".fam"}) {
+      QVERIFY(QFile::copy(ExampleFile("example") + QLatin1String(suffix),
+                          dir.filePath(QStringLiteral("short") + QLatin1String(suffix))));
+    }
+    QFile bed(ExampleFile("example.bed"));
+    QVERIFY(bed.open(QIODevice::ReadOnly));
+    QVERIFY(WriteText(dir.filePath("short.bed"), bed.readAll().chopped(1)));
+    QVERIFY(QFile::copy(ExampleFile("example.vcf.gz"), dir.filePath("example.vcf.gz")));
+    QVERIFY(WriteText(dir.filePath("strangers.fam"), "f stranger 0 0 1\nf other 0 0 2\n"));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(ChildLoadVariable),
+                       dir.filePath(input) + QLatin1Char('\n') +
+                           (pedigree.isEmpty() ? QString() : dir.filePath(pedigree)));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(out.startsWith(QStringLiteral("form:LoadOptionsForm\nerror:")), qPrintable(out));
+    QVERIFY2(out.contains(message), qPrintable(out));
+    QVERIFY2(out.endsWith(QStringLiteral(":Ok\n")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("load finished")), qPrintable(out));
   }
 
   void typingInGenotypesBoxRescoresOnEveryKey() {
@@ -399,5 +586,56 @@ class TestMainForm : public QObject {
   }
 };
 
-QTEST_MAIN(TestMainForm)
+namespace {
+
+// Dialogs of the child process: each call is written to standard output
+// as it happens.
+class EchoingDialogs : public ScriptedDialogs {
+ public:
+  void ErrorBox(QWidget* parent, const QString& text, QMessageBox::StandardButton button) override {
+    ScriptedDialogs::ErrorBox(parent, text, button);
+    Echo(calls.last());
+  }
+  int ExecForm(QDialog* form) override {
+    Echo(QStringLiteral("form:%1").arg(form->objectName()));
+    return ScriptedDialogs::ExecForm(form);
+  }
+
+ private:
+  static void Echo(const QString& call) {
+    std::fprintf(stdout, "%s\n", call.toUtf8().constData());
+    std::fflush(stdout);
+  }
+};
+
+// The child process: loads the file named in the environment variable (a
+// line with the input, a line with the pedigree file), pressing OK, with
+// the program's fatal error box installed.
+int LoadInChild(int argc, char** argv) {
+  QApplication application(argc, argv);
+  InstallFatalErrorBox();
+  const QStringList lines = qEnvironmentVariable(ChildLoadVariable).split(QLatin1Char('\n'));
+  PelmarkForms forms;
+  EchoingDialogs dialogs;
+  dialogs.openAnswers << lines.value(0);
+  const QString pedigree = lines.value(1);
+  dialogs.formScripts << [pedigree](QDialog* dialog) {
+    if (!pedigree.isEmpty()) {
+      dialog->findChild<QLineEdit*>(QStringLiteral("PedigreeEdit"))->setText(pedigree);
+    }
+    ClickOk(dialog);
+  };
+  forms.mainScreen.LoadButtonClick();
+  std::fprintf(stdout, "load finished\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet(ChildLoadVariable)) return LoadInChild(argc, argv);
+  QApplication application(argc, argv);
+  TestMainForm test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainform.moc"

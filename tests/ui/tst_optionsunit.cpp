@@ -79,6 +79,33 @@ class TestOptionsUnit : public QObject {
     QCOMPARE(dialog.ChosenFamilyId(), QByteArray("1"));
     QVERIFY(dialog.MahalanobisChosen());
   }
+
+  void axesStartOnIbsAndKeepTheChoice() {
+    TOptionsDialog dialog;
+    auto* ibs = Control<QRadioButton>(dialog, "IbsAxesButton");
+    auto* kinship = Control<QRadioButton>(dialog, "KinshipAxesButton");
+    QCOMPARE(ibs->text(), QStringLiteral("IBS mean / IBS SD"));
+    QCOMPARE(kinship->text(), QStringLiteral("Kinship / IBS0"));
+    dialog.show();
+    QVERIFY(ibs->isChecked() && !dialog.KinshipAxesChosen());
+    QVERIFY(!ibs->isEnabled() && !kinship->isEnabled());
+    dialog.hide();
+
+    std::unique_ptr<Pedigree> pedigree = ReadFixture();
+    dialog.RefreshFamilyList(pedigree.get());
+    dialog.show();
+    QVERIFY(ibs->isEnabled() && kinship->isEnabled());
+    kinship->click();
+    Control<QPushButton>(dialog, "CancelButton")->click();
+    dialog.RefreshFamilyList(pedigree.get());
+    dialog.show();
+    QVERIFY(dialog.KinshipAxesChosen());
+    QVERIFY(!ibs->isChecked());
+    // Every control shows inside the dialog.
+    QVERIFY(dialog.height() > Control<QPushButton>(dialog, "OkButton")->geometry().bottom());
+    QVERIFY(Control<QPushButton>(dialog, "OkButton")->y() >
+            dialog.findChild<QWidget*>(QStringLiteral("GroupBox2"))->geometry().bottom());
+  }
 };
 
 QTEST_MAIN(TestOptionsUnit)

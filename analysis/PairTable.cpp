@@ -1,9 +1,10 @@
-// The batch tool's pair summary and pair table texts.
-#include "batch/PairTexts.h"
+// The pair table and the evidence texts.
+#include "analysis/PairTable.h"
 
 #include <charconv>
+#include <cmath>
 
-#include "analysis/PairList.h"
+#include "analysis/ChartDrawing.h"
 
 std::string PairTableHeader() {
   return "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\t"
@@ -54,4 +55,20 @@ void AppendPairTableLine(const PairSummary& pair, const PairEvidence& evidence,
   *text += '\t';
   *text += DegreeName(evidence.inferred);
   *text += evidence.flagged ? "\t1\n" : "\t0\n";
+}
+
+EvidenceRow MakeEvidenceRow(const PairEvidence& evidence) {
+  EvidenceRow row;
+  int column = 0;
+  for (uint32_t count : {evidence.ibs.ibs0, evidence.ibs.ibs1, evidence.ibs.ibs2,
+                         evidence.kin.markers}) {
+    row.text[column++] = std::to_string(count);
+  }
+  for (double value : {evidence.hethetShare, evidence.ibs0Share, evidence.kinship,
+                       evidence.expectedKinship}) {
+    row.text[column++] = std::isnan(value) ? "NA" : FormatFixed(value, 4).Text();
+  }
+  row.text[column++] = DegreeName(evidence.inferred);
+  row.text[column] = evidence.flagged ? "1" : "0";
+  return row;
 }
