@@ -1,12 +1,14 @@
 // The batch tool's chart files: each format is a readable file of the
-// asked size, with the chart's title.
+// asked size, with the chart's title; --axes chooses the view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/batch/BatchProcess.h"
 #include "tests/batch/GeneratedFixture.h"
@@ -95,6 +97,45 @@ TEST(BatchChart, PdfIsOneA4LandscapePageOrTheAskedPage) {
   PdfPageSize(custom, &width, &height);
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 300);
+}
+
+// The tick labels of an SVG chart, in drawing order.
+std::vector<std::string> TickLabels(const std::string& svg) {
+  std::vector<std::string> labels;
+  static const std::regex number(">(-?[0-9]+\\.[0-9]+)<");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), number);
+       it != std::sregex_iterator(); ++it) {
+    labels.push_back((*it)[1]);
+  }
+  return labels;
+}
+
+TEST(BatchChart, AxesChooseTheViewAndAWrongNameIsRefused) {
+  const std::string ibs = Chart("chart.svg", {});
+  const std::string explicitIbs = Chart("chart.svg", {"--axes", "ibs"});
+  const std::string kinship = Chart("chart.svg", {"--axes", "kinship"});
+  EXPECT_EQ(explicitIbs, ibs);
+  EXPECT_NE(kinship, ibs);
+  EXPECT_EQ(Chart("chart.svg", {"--axes", "KINSHIP"}), kinship);
+  // IBS mean and SD tick every 0.5 with one decimal; kinship every 0.1 and
+  // IBS0 share every 0.05, with two.
+  const std::vector<std::string> ibsLabels = TickLabels(ibs);
+  const std::vector<std::string> kinshipLabels = TickLabels(kinship);
+  EXPECT_NE(std::find(ibsLabels.begin(), ibsLabels.end(), "0.5"), ibsLabels.end());
+  for (const char* label : {"0.10", "0.50", "0.05"}) {
+    EXPECT_NE(std::find(kinshipLabels.begin(), kinshipLabels.end(), label), kinshipLabels.end())
+        << label;
+  }
+  EXPECT_EQ(std::find(kinshipLabels.begin(), kinshipLabels.end(), "0.5"), kinshipLabels.end());
+
+  TempFolder folder;
+  BatchResult wrong =
+      RunBatch({"--axes", "king", "--chart", folder.File("chart.png"), GeneratedFixture()},
+               folder.path());
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("--axes"), std::string::npos) << wrong.err;
+  EXPECT_NE(wrong.err.find("king"), std::string::npos) << wrong.err;
+  EXPECT_TRUE(folder.Entries().empty());
 }
 
 TEST(BatchChart, NeedsNoDisplay) {
