@@ -1,0 +1,145 @@
+// stream-pairs [PERSONS MARKERS YARDSTICK_PERSONS [FOLDER]]: all pairs of
+// a large cohort in bounded memory. Writes two PLINK filesets of random
+// genotypes (default 30 000 and 5 000 persons x 1 000 markers) into FOLDER
+// (default /tmp) and runs pelmark-batch on each, one at a time:
+//   - the yardstick: all pairs of the small one held in memory (--top 1000),
+//     its pair stage (--timings "pairs") per pair;
+//   - the streamed run: all pairs of the large one with --stream --top 1000,
+//     its two passes ("sums" and "pairs") per pair, and its peak memory.
+// Prints the figures with the targets: the streamed run's peak memory
+// under 1 GiB, its time per pair within 2.5 times the yardstick's.
+// Removes the files at the end.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void WriteFileset(const std::string& prefix, int persons, int markers, uint64_t seed) {
+  std::ofstream fam(prefix + ".fam");
+  for (int p = 0; p < persons; p++) {
+    // Families of five: two founders and three children.
+    const int family = p / 5, member = p % 5;
+    fam << "f" << family << " p" << member << " " << (member < 2 ? "0 0" : "p0 p1") << " "
+        << (member == 0 ? 1 : 2) << " -9\n";
+  }
+  std::ofstream bim(prefix + ".bim");
+  for (int m = 0; m < markers; m++) bim << 1 + m % 22 << " s" << m << " 0 " << m << " A C\n";
+  std::ofstream bed(prefix + ".bed", std::ios::binary);
+  bed.write("\x6c\x1b\x01", 3);
+  std::mt19937_64 random(seed);
+  std::vector<uint64_t> row(((persons + 3) / 4 + 7) / 8);
+  for (int m = 0; m < markers; m++) {
+    for (uint64_t& word : row) word = random();
+    bed.write(reinterpret_cast<const char*>(row.data()), (persons + 3) / 4);
+  }
+}
+
+struct RunResult {
+  int status = -1;
+  double wall = 0;
+  double peakMB = 0;
+  std::string err;  // the --timings lines
+};
+
+// Runs the program with arguments, standard error into a file, and waits
+// for it, taking its peak resident memory from wait4.
+RunResult Run(const std::vector<std::string>& arguments, const std::string& errFile) {
+  RunResult result;
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    std::FILE* err = std::freopen(errFile.c_str(), "w", stderr);
+    if (err == nullptr) _exit(127);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
+  result.wall = Seconds(start);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.peakMB = usage.ru_maxrss / 1024.0;
+  std::ifstream in(errFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.err = text.str();
+  return result;
+}
+
+// The seconds of stage `name` in --timings output (0 when missing).
+double Stage(const std::string& timings, const std::string& name) {
+  std::istringstream lines(timings);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(name + " ", 0) == 0) return std::atof(line.c_str() + name.size() + 1);
+  }
+  return 0;
+}
+
+double PairsAmong(double n) { return n * (n - 1) / 2; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int persons = argc > 3 ? std::atoi(argv[1]) : 30000;
+  const int markers = argc > 3 ? std::atoi(argv[2]) : 1000;
+  const int yardstickPersons = argc > 3 ? std::atoi(argv[3]) : 5000;
+  const std::string folder = argc > 4 ? argv[4] : "/tmp";
+  const std::string program = PELMARK_BATCH_PATH;
+  const std::string large = folder + "/pelmark_stream_large", small = folder + "/pelmark_stream_small";
+  WriteFileset(large, persons, markers, 1);
+  WriteFileset(small, yardstickPersons, markers, 2);
+  const std::string errFile = folder + "/pelmark_stream_timings.txt";
+  const std::string table = folder + "/pelmark_stream_table.tsv";
+
+  RunResult held = Run({program, "--all-pairs", "--top", "1000", "--quiet", "--timings", "--table",
+                        table, small + ".bed"},
+                       errFile);
+  RunResult streamed = Run({program, "--all-pairs", "--top", "1000", "--quiet", "--timings",
+                            "--stream", "--table", table, large + ".bed"},
+                           errFile);
+  for (const std::string& prefix : {large, small}) {
+    for (const char* ext : {".bed", ".bim", ".fam"}) std::remove((prefix + ext).c_str());
+  }
+  std::remove(errFile.c_str());
+  std::remove(table.c_str());
+  if (held.status != 0 || streamed.status != 0) {
+    std::fprintf(stderr, "a run failed:\n%s\n%s\n", held.err.c_str(), streamed.err.c_str());
+    return 1;
+  }
+
+  const double heldPairs = PairsAmong(yardstickPersons), streamedPairs = PairsAmong(persons);
+  const double heldStage = Stage(held.err, "pairs");
+  const double firstPass = Stage(streamed.err, "sums"), secondPass = Stage(streamed.err, "pairs");
+  const double heldPerPair = heldStage / heldPairs * 1e9;
+  const double streamedPerPair = (firstPass + secondPass) / streamedPairs * 1e9;
+  std::printf("yardstick: all pairs of %d x %d held in memory: pair stage %.3f s for %.0f pairs, "
+              "%.2f ns a pair; peak %.0f MB\n",
+              yardstickPersons, markers, heldStage, heldPairs, heldPerPair, held.peakMB);
+  std::printf("streamed:  all pairs of %d x %d, --stream --top 1000: first pass %.3f s, second "
+              "pass %.3f s for %.0f pairs, %.2f ns a pair; wall %.1f s; peak %.0f MB\n",
+              persons, markers, firstPass, secondPass, streamedPairs, streamedPerPair,
+              streamed.wall, streamed.peakMB);
+  std::printf("peak memory %.0f MB (target under 1024 MB): %s\n", streamed.peakMB,
+              streamed.peakMB < 1024 ? "met" : "MISSED");
+  std::printf("time per pair %.2f x the yardstick's (target at most 2.5): %s\n",
+              streamedPerPair / heldPerPair, streamedPerPair <= 2.5 * heldPerPair ? "met" : "MISSED");
+  return 0;
+}
