@@ -89,7 +89,17 @@ const char* const Footer =
     "  pelmark-batch --pedigree study.fam --chromosomes 1-29 study.vcf.gz\n"
     "  pelmark-batch --skip-first 1 --all-pairs --top 20 study.ped\n"
     "  pelmark-batch --classes all --method mahalanobis --table pairs.tsv \\\n"
-    "      --chart chart.pdf --title \"Study 7\" study.ped\n";
+    "      --chart chart.pdf --title \"Study 7\" study.ped\n"
+    "\n"
+    "Large cohorts: --stream holds only the kept pairs (--top, --min-score,\n"
+    "--flagged-only) and writes what the run holding every pair writes. A run\n"
+    "cut into N shards takes four steps (workflow/Snakefile runs them):\n"
+    "  pelmark-batch study.bed --all-pairs --shard K/N --sums-out sums.K\n"
+    "  pelmark-batch merge-sums --out sums.all sums.1 ... sums.N\n"
+    "  pelmark-batch study.bed --all-pairs --top 1000 --shard K/N \\\n"
+    "      --sums sums.all --part-out part.K\n"
+    "  pelmark-batch merge --all-pairs --top 1000 --table pairs.tsv \\\n"
+    "      --chart chart.png part.1 ... part.N\n";
 
 // Command-line names of the relationship classes, by class code.
 const char* const ClassOptionNames[RelationshipClassCount] = {"sib", "half-sib", "parent-offspring",
