@@ -1,17 +1,21 @@
 // The batch tool's streamed runs, their shard steps and the merge.
 #include "batch/StreamRun.h"
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -32,6 +36,7 @@
 #include "batch/PairParts.h"
 #include "batch/PairTexts.h"
 #include "batch/StreamChart.h"
+#include "batch/TerminalProgress.h"
 #include "pedigree/Family.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
@@ -242,6 +247,36 @@ int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* pr
   return Write(outputs) ? 0 : FailureExitStatus;
 }
 
+// The progress bar of the passes over the pairs, on standard error when
+// that is a terminal: the share of the pairs of both passes done so far.
+// Workers add what they did; whichever finds the bar free redraws it.
+class PassProgress {
+ public:
+  PassProgress(const BatchOptions& options, int64_t pairs) : pairs(std::max<int64_t>(pairs, 1)) {
+    if (options.quiet || !isatty(fileno(stderr))) return;
+    bar = std::make_unique<TerminalProgress>(stderr, false);
+    bar->SetMaximum(Steps);
+    bar->SetPosition(0);
+    bar->Show();
+  }
+  ~PassProgress() {
+    if (bar) bar->Hide();
+  }
+  void Add(size_t count) {
+    if (!bar) return;
+    const int64_t now = done += static_cast<int64_t>(count);
+    std::unique_lock<std::mutex> hold(drawing, std::try_to_lock);
+    if (hold.owns_lock()) bar->SetPosition(static_cast<int>(std::min(now, pairs) * Steps / pairs));
+  }
+
+ private:
+  static const int Steps = 1000;
+  const int64_t pairs;
+  std::atomic<int64_t> done{0};
+  std::mutex drawing;
+  std::unique_ptr<TerminalProgress> bar;
+};
+
 // ----- the pairs --------------------------------------------------------
 
 // Persons by "FID\tIID".
@@ -310,7 +345,7 @@ std::string MakeSpace(const BatchOptions& options, const Pedigree& pedigree, Pai
 
 // The first pass: the sums of the pairs at [begin, end).
 PairSums SumStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
-                          const BatchOptions& options) {
+                          const BatchOptions& options, PassProgress& progress) {
   const int threads = ThreadCount(options.threads);
   std::vector<PairSums> sums(threads);
   const int64_t minGenotypes = options.minGenotypes;
@@ -320,6 +355,7 @@ PairSums SumStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t e
       const PairRecord& r = pairs[i].record;
       s.Add(IbsMean(r), IbsStdDev(r), r.relationship, static_cast<int64_t>(r.markers) > minGenotypes);
     }
+    progress.Add(count);
   });
   PairSums total;
   for (const PairSums& s : sums) total.Merge(s);
@@ -389,7 +425,8 @@ void OfferSquare(WorkerKeep& keep, const GridBox& box, int x, int y, const Strea
 // outputs need in part.
 void KeepStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
                        const BatchOptions& options, const PairStore& store,
-                       const PairScorer& scorer, const ChartView& view, PairPart& part) {
+                       const PairScorer& scorer, const ChartView& view, PairPart& part,
+                       PassProgress& progress) {
   const int threads = ThreadCount(options.threads);
   const ShownPairFilter shown(store, view);
   std::unique_ptr<EvidenceSource> evidence;
@@ -427,6 +464,7 @@ void KeepStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
       }
       if (top > 0) std::push_heap(keep.listed.begin(), keep.listed.end(), after);
     }
+    progress.Add(count);
   });
 
   // The workers' pairs together, most outlying first.
@@ -568,6 +606,9 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
 
   // The first pass, or the sums of every shard.
   start = std::chrono::steady_clock::now();
+  const bool firstPass = scale.sums.empty();
+  const bool secondPass = scale.sumsOut.empty();
+  auto progress = std::make_unique<PassProgress>(options, (end - begin) * (firstPass + secondPass));
   PairSums sums;
   if (!scale.sums.empty()) {
     if (given.key != key) {
@@ -577,10 +618,11 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
     }
     sums = given.sums;
   } else {
-    sums = SumStreamedPairs(streamer, begin, end, options);
+    sums = SumStreamedPairs(streamer, begin, end, options, *progress);
   }
   const double sumSeconds = SecondsSince(start);
   if (!scale.sumsOut.empty()) {
+    progress.reset();
     SumsFile file{key, shard, shards, sums};
     const std::string text = SumsFileText(file);
     if (!Write({PendingOutput{scale.sumsOut, ProduceText(text)}})) return FailureExitStatus;
@@ -608,7 +650,8 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
     part.geometry = LayOutChart(part.ranges, view, format, options.chartWidth, options.chartHeight);
   }
   const PairScorer scorer(sums, options.useMahalanobis);
-  KeepStreamedPairs(streamer, begin, end, options, store, scorer, view, part);
+  KeepStreamedPairs(streamer, begin, end, options, store, scorer, view, part, *progress);
+  progress.reset();
   const double keepSeconds = SecondsSince(start);
 
   start = std::chrono::steady_clock::now();
