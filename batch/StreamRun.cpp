@@ -634,7 +634,7 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
   // The second pass.
   start = std::chrono::steady_clock::now();
   PairPart part;
-  part.key = key;
+  part.key = key + (options.useMahalanobis ? " method=mahalanobis" : " method=classic");
   part.shard = shard;
   part.shards = shards;
   part.title = FileNameOf(options.pedigreeFile);
