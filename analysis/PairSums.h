@@ -16,7 +16,7 @@
 
 #include "analysis/PairStore.h"
 
-// The exact sum of non-negative doubles from 2^-128 up to about 2^60 (the
+// The exact sum of non-negative doubles from 2^-128 up to 2^55 (the
 // IBS means and deviations of pairs and their products lie far inside),
 // held as a 192-bit fixed-point integer with 128 bits after the point.
 class ExactSum {
