@@ -150,6 +150,29 @@ std::vector<const PairRecord*> SelectRecords(const PairStore& store, const Chart
   return selected;
 }
 
+const PairRecord* PairAt(const PairStore& store, const ChartView& view,
+                         const ChartMapping& mapping, int x, int y) {
+  if (mapping.plotSpanY * mapping.plotSpanX * mapping.meanAxisSpan * mapping.sdAxisSpan == 0) {
+    return nullptr;
+  }
+  const double half = mapping.pointHalfSize;
+  ShownPairFilter shown(store, view);
+  for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
+    double across = 0, up = 0;
+    if (!ChartPoint(view, *record, &across, &up)) continue;
+    // The square's centre in whole pixels, truncated as the drawing does.
+    const double centreX = std::trunc((across - mapping.meanAxisMin) * mapping.plotSpanX /
+                                          mapping.meanAxisSpan +
+                                      mapping.plotOriginX);
+    const double centreY = std::trunc((up - mapping.sdAxisMin) * mapping.plotSpanY /
+                                          mapping.sdAxisSpan +
+                                      mapping.plotOriginY);
+    if (std::fabs(x - centreX) > half || std::fabs(y - centreY) > half) continue;
+    if (shown.Shows(*record)) return &*record;
+  }
+  return nullptr;
+}
+
 std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& view,
                                      const ChartMapping& mapping, int startX, int startY, int x,
                                      int y) {

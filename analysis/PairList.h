@@ -39,6 +39,12 @@ std::vector<const PairRecord*> SelectRecords(const PairStore& store, const Chart
                                              const ChartMapping& mapping, int startX,
                                              int startY, int x, int y);
 
+// The topmost shown pair (the most outlying) whose square, as the drawing
+// that recorded mapping placed it, covers pixel (x, y); null when none or
+// when the mapping holds no chart with data.
+const PairRecord* PairAt(const PairStore& store, const ChartView& view,
+                         const ChartMapping& mapping, int x, int y);
+
 // Calls visit for each shown pair of store, most outlying first (at most
 // `limit` when limit >= 0), without gathering them.
 void ForEachShownPair(const PairStore& store, const ChartView& view, int limit,

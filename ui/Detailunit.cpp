@@ -80,8 +80,8 @@ void TDetailForm::FormCreate() {
   layout->setSpacing(FromDesign120(5));
   layout->addWidget(ListView, 1);
   layout->addLayout(buttons);
-  // Wide enough for the six summary columns and most of the evidence.
-  resize(FromDesign120(1000), FromDesign120(207));
+  // Wide enough for the six summary columns and the evidence.
+  resize(FromDesign120(1120), FromDesign120(207));
 }
 
 QPixmap TDetailForm::DrawClassPicture(RgbColor color) {

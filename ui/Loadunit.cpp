@@ -73,10 +73,10 @@ TLoadOptionsForm::TLoadOptionsForm(QWidget* parent)
   MakeLabel(QStringLiteral("Pedigree file"), "Label6", PedigreeBox, 12, 30);
   PedigreeEdit = new QLineEdit(PedigreeBox);
   PedigreeEdit->setObjectName(QStringLiteral("PedigreeEdit"));
-  PlaceFromDesign120(PedigreeEdit, 91, 23, 120, 24);
+  PlaceFromDesign120(PedigreeEdit, 91, 23, 110, 24);
   BrowseButton = new QPushButton(QStringLiteral("Browse..."), PedigreeBox);
   BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
-  PlaceFromDesign120(BrowseButton, 215, 22, 55, 26);
+  PlaceFromDesign120(BrowseButton, 204, 22, 68, 26);
   PedigreeBox->hide();
 
   ChromosomeBox = new QGroupBox(QStringLiteral(" Chromosomes "), this);

@@ -3,19 +3,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScreen>
+#include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <vector>
@@ -34,8 +40,10 @@
 #include "ui/DialogSeam.h"
 #include "ui/FormMetrics.h"
 #include "ui/Loadunit.h"
+#include "ui/MainShortcuts.h"
 #include "ui/NumberText.h"
 #include "ui/Optionsunit.h"
+#include "ui/OutlineBand.h"
 #include "ui/PainterCanvas.h"
 #include "ui/ProgramIcon.h"
 
@@ -66,6 +74,14 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The one local file a drag carries (a genotype file from a file
+// manager); empty for anything else.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return QString();
+  const QUrl url = data->urls().constFirst();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 }  // namespace
 
 TMainScreen::TMainScreen(QWidget* parent) : QWidget(parent) {
@@ -76,6 +92,8 @@ TMainScreen::TMainScreen(QWidget* parent) : QWidget(parent) {
   BuildControls();
   resize(FromDesign120(681), FromDesign120(419));
   FormCreate();
+  AddMainShortcuts(this);
+  setAcceptDrops(true);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect desktop = screen->availableGeometry();
     move(desktop.center() - QPoint(width() / 2, height() / 2));
@@ -100,7 +118,7 @@ void TMainScreen::BuildControls() {
   auto* display = new QVBoxLayout(DisplayPanel);
   display->setContentsMargins(1, 1, 1, 1);
   display->addWidget(PaintBox);
-  band = new QRubberBand(QRubberBand::Rectangle, PaintBox);
+  band = new OutlineBand(PaintBox);
 
   BuildControlPanel();
 
@@ -225,6 +243,11 @@ void TMainScreen::LoadButtonClick() {
              QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"),
              QStringLiteral("All Files (*)")});
   if (fileName.isEmpty()) return;
+  LoadFile(fileName);
+}
+
+void TMainScreen::LoadFile(const QString& fileName) {
+  DialogSeam& dialogs = DialogSeam::Current();
   QByteArray path = QFile::encodeName(fileName);
 
   // Only Linkage text has data columns to probe and skip; its chromosomes
@@ -266,6 +289,17 @@ void TMainScreen::LoadButtonClick() {
     PaintBox->update();
   }
   optionsDialog->RefreshFamilyList(store.pedigree.get());
+}
+
+void TMainScreen::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainScreen::dropEvent(QDropEvent* event) {
+  const QString fileName = DroppedFile(event->mimeData());
+  if (fileName.isEmpty()) return;
+  event->acceptProposedAction();
+  LoadFile(fileName);
 }
 
 void TMainScreen::GenotypesBoxChange() {
@@ -347,6 +381,16 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Paint:
       PaintBoxPaint();
       return true;
+    case QEvent::ToolTip: {
+      auto* help = static_cast<QHelpEvent*>(event);
+      const QString tip = PairTipAt(help->pos().x(), help->pos().y());
+      if (tip.isEmpty()) {
+        QToolTip::hideText();
+      } else {
+        QToolTip::showText(help->globalPos(), tip, PaintBox);
+      }
+      return true;
+    }
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       QPoint at = mouse->position().toPoint();
@@ -374,6 +418,25 @@ void TMainScreen::PaintBoxPaint() {
   QPainter painter(PaintBox);
   PainterCanvas canvas(&painter, PaintBox->palette());
   DrawChart(canvas, store, view, 0, PaintBox->height(), PaintBox->width(), 0, true, &mapping);
+}
+
+QString TMainScreen::PairTipAt(int x, int y) const {
+  const PairRecord* record = PairAt(store, view, mapping, x, y);
+  if (record == nullptr) return QString();
+  const PairSummary pair = store.Summary(*record);
+  const PairRow row = MakePairRow(pair);
+  QString tip = QStringLiteral("%1 and %2\n%3 markers, IBS mean %4, SD %5\n%6, score %7")
+                    .arg(QString::fromStdString(row.text[0]), QString::fromStdString(row.text[1]),
+                         QString::fromStdString(row.text[2]), QString::fromStdString(row.text[3]),
+                         QString::fromStdString(row.text[4]), QString::fromStdString(row.text[5]),
+                         QString::fromUtf8(FormatFixed(pair.outlierScore, 2).Text()));
+  if (view.kinshipPoints != nullptr) {
+    const KinshipPoint& point = (*view.kinshipPoints)[record->analysisIndex];
+    tip += QStringLiteral("\nkinship %1, IBS0 share %2")
+               .arg(QString::fromUtf8(FormatFixed(point.kinship, 4).Text()),
+                    QString::fromUtf8(FormatFixed(point.ibs0Share, 4).Text()));
+  }
+  return tip;
 }
 
 void TMainScreen::PaintBoxMouseDown(Qt::MouseButton button, int x, int y) {

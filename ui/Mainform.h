@@ -58,6 +58,11 @@ class TMainScreen : public QWidget {
   QPoint DragStart() const { return QPoint(dragStartX, dragStartY); }
   QPoint DragLast() const { return QPoint(dragLastX, dragLastY); }
 
+  // The tooltip of paint box pixel (x, y): the topmost pair under it
+  // (persons, markers, IBS mean and SD, class and score, and in the kinship
+  // view kinship and IBS0 share); empty when no square is there.
+  QString PairTipAt(int x, int y) const;
+
   // Mouse handlers of the chart, in paint box pixels.
   // The left button starts a drag; other buttons do nothing.
   void PaintBoxMouseDown(Qt::MouseButton button, int x, int y);
@@ -71,6 +76,9 @@ class TMainScreen : public QWidget {
  public slots:
   // Open file, probe, Load dialog, analysis, scoring and repaint.
   void LoadButtonClick();
+  // The Load command on a file already chosen (by the open dialog, or
+  // dropped on the window): probe, Load dialog, analysis, scoring, repaint.
+  void LoadFile(const QString& fileName);
   // Reads the minimum genotypes leniently from the box, rescores, repaints.
   void GenotypesBoxChange();
   // Shows or hides the class of the check box (its tag); repaints.
@@ -87,6 +95,10 @@ class TMainScreen : public QWidget {
  protected:
   // Delivers the paint box's paint and mouse events to the handlers.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // One local file dragged onto the window can be dropped; dropping it
+  // starts Load with that file.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Builds the controls from the design.

@@ -302,6 +302,60 @@ class TestChartInteraction : public QObject {
     QCOMPARE(paintBox->grab().toImage(), chartBefore);
   }
 
+  void bandIsAnOutlineWithoutFill() {
+    LoadAndPaint();
+    const QImage before = paintBox->grab().toImage();
+    const QPoint start = FrameBottomLeft() + QPoint(20, -20);
+    const QPoint corner = start + QPoint(120, -80);
+    SendMouse(paintBox, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(paintBox, QEvent::MouseMove, corner, Qt::NoButton, Qt::LeftButton);
+    const QImage during = paintBox->grab().toImage();
+    const QRect band(start.x(), corner.y(), 120, 80);
+    const QColor outline = paintBox->palette().color(QPalette::WindowText);
+    int inside = 0;
+    for (int y = band.top(); y <= band.bottom(); y++) {
+      for (int x = band.left(); x <= band.right(); x++) {
+        const bool edge = x == band.left() || x == band.right() || y == band.top() ||
+                          y == band.bottom();
+        if (edge) {
+          QCOMPARE(during.pixelColor(x, y), outline);
+        } else {
+          QCOMPARE(during.pixelColor(x, y), before.pixelColor(x, y));
+          inside++;
+        }
+      }
+    }
+    QCOMPARE(inside, 118 * 78);
+    SendMouse(paintBox, QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
+  }
+
+  void tooltipNamesTheTopmostPairUnderThePointer() {
+    LoadAndPaint();
+    QCOMPARE(Main().PairTipAt(FrameTopRight().x() - 2, FrameTopRight().y() + 2), QString());
+    // The most outlying pair is drawn last, on top of all others.
+    const PairStore& store = Main().Store();
+    const PairRecord& top = store.records.back();
+    const ChartMapping& m = Main().Mapping();
+    const int x = int((IbsMean(top) - m.meanAxisMin) * m.plotSpanX / m.meanAxisSpan + m.plotOriginX);
+    const int y = int((IbsStdDev(top) - m.sdAxisMin) * m.plotSpanY / m.sdAxisSpan + m.plotOriginY);
+    const PairRow row = MakePairRow(store.Summary(top));
+    const QString expected =
+        QStringLiteral("%1 and %2\n%3 markers, IBS mean %4, SD %5\n%6, score ")
+            .arg(QString::fromStdString(row.text[0]), QString::fromStdString(row.text[1]),
+                 QString::fromStdString(row.text[2]), QString::fromStdString(row.text[3]),
+                 QString::fromStdString(row.text[4]), QString::fromStdString(row.text[5]));
+    for (QPoint at : {QPoint(x, y), QPoint(x + int(m.pointHalfSize), y - int(m.pointHalfSize))}) {
+      const QString tip = Main().PairTipAt(at.x(), at.y());
+      QVERIFY2(tip.startsWith(expected), qPrintable(tip));
+      QCOMPARE(tip.mid(expected.size()).toDouble(), std::round(top.score * 100) / 100);
+    }
+    // A hidden class names nothing.
+    const int checkBox = top.relationship + 1;
+    Main().findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(checkBox))->click();
+    const QString hidden = Main().PairTipAt(x, y);
+    QVERIFY(!hidden.startsWith(expected));
+  }
+
   void otherButtonsDoNothing() {
     LoadAndPaint();
     auto* band = paintBox->findChild<QRubberBand*>();

@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -387,6 +389,47 @@ class TestMainForm : public QObject {
     QVERIFY2(out.contains(message), qPrintable(out));
     QVERIFY2(out.endsWith(QStringLiteral(":Ok\n")), qPrintable(out));
     QVERIFY2(!out.contains(QStringLiteral("load finished")), qPrintable(out));
+  }
+
+  void shortcutsRunTheCommands() {
+    ScriptedDialogs dialogs;
+    TMainScreen& main = forms->mainScreen;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&main, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(&main, Qt::Key_Comma, Qt::ControlModifier);
+    QCOMPARE(dialogs.calls, QStringList({"open", "print", "form:OptionsDialog"}));
+    auto* load = main.findChild<QPushButton*>(QStringLiteral("LoadButton"));
+    QCOMPARE(load->toolTip(), QStringLiteral("Load (Ctrl+O)"));
+    QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!main.isVisible());
+  }
+
+  void droppingOneFileLoadsIt() {
+    ScriptedDialogs dialogs;
+    TMainScreen& main = forms->mainScreen;
+    GenotypesBox(*forms)->setEditText(QStringLiteral("0"));
+    auto drop = [&main](const QList<QUrl>& urls) {
+      QMimeData data;
+      data.setUrls(urls);
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&main, &enter);
+      QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      if (enter.isAccepted()) QCoreApplication::sendEvent(&main, &dropped);
+      return enter.isAccepted();
+    };
+    const QUrl file = QUrl::fromLocalFile(UiTestFile("three_families.ped"));
+    // Two files, or a web address, are not taken.
+    QVERIFY(!drop({file, file}));
+    QVERIFY(!drop({QUrl(QStringLiteral("https://example.org/study.ped"))}));
+    QVERIFY(dialogs.calls.isEmpty());
+
+    dialogs.formScripts << ClickOk;
+    QVERIFY(drop({file}));
+    QCOMPARE(dialogs.calls, QStringList({"form:LoadOptionsForm"}));
+    QCOMPARE(forms->mainScreen.Store().Count(), 18);
   }
 
   void typingInGenotypesBoxRescoresOnEveryKey() {
