@@ -65,7 +65,18 @@ const char* const Footer =
     "             a kinship; FLAG is 1 where it contradicts the degree the\n"
     "             pedigree states and either is duplicate, first or second\n"
     "             degree.\n"
-    "  --chart    the IBS chart: IBS mean across, IBS standard deviation up\n"
+    "  --persons  tab-separated, with the header FID IID SCORE REASON PAIRS\n"
+    "             OUTLYING_PAIRS MENDEL_ERRORS MENDEL_TESTED WORST_PARTNER: every\n"
+    "             person, most suspect first. SCORE adds up the person's share\n"
+    "             of its outlying pairs and its Mendel errors as a child;\n"
+    "             REASON says what the pairs look like (e.g. \"all 6 family\n"
+    "             pairs outlying: likely sample swap\"). Uses every pair the\n"
+    "             run compared: with --all-pairs also duplicates and\n"
+    "             relatives across families.\n"
+    "  --mendel   tab-separated, FID CHILD FATHER MOTHER TESTED ERRORS: per\n"
+    "             child, the markers typed in it and a parent, and those its\n"
+    "             parents cannot explain (any number of alleles).\n"
+  "  --chart    the IBS chart: IBS mean across, IBS standard deviation up\n"
     "             (with --axes kinship: kinship across, IBS0 share up, the\n"
     "             degree bounds drawn as faint lines),\n"
     "             one square per pair in the colour of its class (sib red,\n"
@@ -253,6 +264,11 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
   app.add_option("--summary", options->summaryFile, "Write the pair summary to FILE")
       ->type_name("FILE");
   app.add_option("--table", options->tableFile, "Write the tab-separated pair table to FILE")
+      ->type_name("FILE");
+  app.add_option("--persons", options->personsFile,
+                 "Write the persons, most suspect first, to FILE")
+      ->type_name("FILE");
+  app.add_option("--mendel", options->mendelFile, "Write the Mendel errors per child to FILE")
       ->type_name("FILE");
   app.add_option("--top", options->top,
                  "Write only the N most outlying pairs to the lists\n"

@@ -30,6 +30,8 @@ struct BatchOptions {
   bool classVisible[RelationshipClassCount] = {true, true, true, true, false};
   std::string summaryFile;  // empty: not written
   std::string tableFile;    // empty: not written
+  std::string personsFile;  // --persons: the persons most suspect first; empty: not written
+  std::string mendelFile;   // --mendel: the Mendel errors per child; empty: not written
   std::string chartFile;    // empty: not drawn
   int top = -1;             // rows of the lists; negative: all
   bool flaggedOnly = false;  // the lists keep only pairs whose evidence is flagged

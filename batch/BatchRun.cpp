@@ -27,10 +27,12 @@
 #include "analysis/ParallelWork.h"
 #include "analysis/MarkerMap.h"
 #include "analysis/PedigreeProbe.h"
+#include "analysis/PersonSuspects.h"
 #include "analysis/Progress.h"
 #include "batch/ChartImage.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairTexts.h"
+#include "batch/PersonTexts.h"
 #include "batch/StreamRun.h"
 #include "batch/TerminalProgress.h"
 #include "lib/FatalError.h"
@@ -57,7 +59,7 @@ void Report(const std::string& message) {
 
 // Output file names as the user gave them, with the option that named
 // them; with none, the summary goes to standard output.
-enum class OutputKind { Summary, Table, Chart };
+enum class OutputKind { Summary, Table, Chart, Persons, Mendel };
 struct NamedOutput {
   OutputKind kind;
   const char* option;
@@ -72,6 +74,10 @@ std::vector<NamedOutput> RequestedOutputs(const BatchOptions& options) {
     outputs.push_back({OutputKind::Table, "--table", options.tableFile});
   if (!options.chartFile.empty())
     outputs.push_back({OutputKind::Chart, "--chart", options.chartFile});
+  if (!options.personsFile.empty())
+    outputs.push_back({OutputKind::Persons, "--persons", options.personsFile});
+  if (!options.mendelFile.empty())
+    outputs.push_back({OutputKind::Mendel, "--mendel", options.mendelFile});
   return outputs;
 }
 
@@ -298,6 +304,28 @@ ByteProducer ProducePairLines(const PairStore& store, const ListedPairFilter& li
   };
 }
 
+// The texts of --persons and --mendel (empty when not asked for).
+struct PersonLists {
+  std::string persons;
+  std::string mendel;
+};
+
+PersonLists MakePersonLists(const BatchOptions& options, const PairStore& store) {
+  PersonLists lists;
+  if (options.personsFile.empty() && options.mendelFile.empty()) return lists;
+  const MendelCounts mendel =
+      CountMendelErrors(*store.genotypes, TriosOf(*store.pedigree), options.threads);
+  if (!options.mendelFile.empty()) lists.mendel = MendelText(*store.pedigree, mendel);
+  if (!options.personsFile.empty()) {
+    SuspectOptions suspects;
+    suspects.useMahalanobis = options.useMahalanobis;
+    suspects.minGenotypes = options.minGenotypes;
+    suspects.threads = options.threads;
+    lists.persons = PersonsText(*store.pedigree, RankPersons(store, suspects, mendel));
+  }
+  return lists;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options, char* programName) {
@@ -336,6 +364,11 @@ int RunBatch(const BatchOptions& options, char* programName) {
            "beside it (the file's name with .map), and " + options.pedigreeFile + " has none");
     return UsageExitStatus;
   }
+  if (StreamsPairs(options) && (!options.personsFile.empty() || !options.mendelFile.empty())) {
+    Report("pelmark-batch: --persons and --mendel need every pair in memory: they do not go "
+           "with a streamed run");
+    return UsageExitStatus;
+  }
   if (StreamsPairs(options)) return RunStreamed(options, markers, programName);
   if (!OutputsCanBeWritten(requested)) return FailureExitStatus;
 
@@ -358,6 +391,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
   const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr,
                                 options.scale);
   std::string chartBytes;
+  const PersonLists personLists = MakePersonLists(options, store);
   std::vector<PendingOutput> outputs;
   for (const NamedOutput& output : requested) {
     PendingOutput pending{output.path, nullptr};
@@ -369,6 +403,10 @@ int RunBatch(const BatchOptions& options, char* programName) {
       }
       times.draw = SecondsSince(start);
       pending.produce = ProduceText(chartBytes);
+    } else if (output.kind == OutputKind::Persons) {
+      pending.produce = ProduceText(personLists.persons);
+    } else if (output.kind == OutputKind::Mendel) {
+      pending.produce = ProduceText(personLists.mendel);
     } else if (output.kind == OutputKind::Table) {
       const EvidenceSource* source = evidence.get();
       pending.produce = ProducePairLines(
