@@ -131,17 +131,36 @@ void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
   const int bottom = plot.top < plot.bottom ? plot.bottom : plot.top;
   SquareCoverage coverage(plot.left - halfSize, top - halfSize, plot.right + halfSize + 1,
                           bottom + halfSize + 1, halfSize);
-  std::vector<Square> visible;
+  const int person = view.highlightedPerson;
+  auto highlighted = [person](const PairRecord& record) {
+    return person >= 0 && (static_cast<int>(record.person1) == person ||
+                           static_cast<int>(record.person2) == person);
+  };
+  std::vector<Square> visible, onTop;
   for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
     if (!shown.Shows(*record)) continue;
     double across = 0, up = 0;
     if (!ChartPoint(view, *record, &across, &up)) continue;
     const int x = plot.PixelX(across);
     const int y = plot.PixelY(up);
+    const Square square{x, y, static_cast<int>(record->relationship)};
+    if (highlighted(*record)) {
+      onTop.push_back(square);
+      continue;
+    }
     if (!coverage.CoverUnlessHidden(x, y)) continue;
-    visible.push_back(Square{x, y, static_cast<int>(record->relationship)});
+    visible.push_back(square);
   }
+  const bool fade = person >= 0;
   for (auto square = visible.rbegin(); square != visible.rend(); ++square) {
+    const RgbColor fill = view.classColors[square->relationship];
+    const RgbColor outline = view.classOutlineColors[square->relationship];
+    canvas.SetBrushColor(fade ? FadedColor(fill) : fill);
+    canvas.SetPenColor(fade ? FadedColor(outline) : outline);
+    canvas.Rectangle(square->x - halfSize, square->y - halfSize, square->x + halfSize,
+                     square->y + halfSize);
+  }
+  for (auto square = onTop.rbegin(); square != onTop.rend(); ++square) {
     canvas.SetBrushColor(view.classColors[square->relationship]);
     canvas.SetPenColor(view.classOutlineColors[square->relationship]);
     canvas.Rectangle(square->x - halfSize, square->y - halfSize, square->x + halfSize,
@@ -186,6 +205,15 @@ std::string RoundDigits(std::string digits, int* intDigits, int decimals) {
 }
 
 }  // namespace
+
+RgbColor FadedColor(RgbColor color) {
+  RgbColor faded = color & 0xFF000000u;
+  for (int shift : {0, 8, 16}) {
+    const int channel = static_cast<int>((color >> shift) & 0xFF);
+    faded |= static_cast<RgbColor>(channel + (255 - channel) * 3 / 4) << shift;
+  }
+  return faded;
+}
 
 RgbColor OutlineColor(RgbColor fill) { return fill & 0xFF707070u; }
 

@@ -26,6 +26,9 @@ struct ChartView {
   // outlive): kinship across, IBS0 share up, the degree bounds as faint
   // lines, pairs without a kinship left out. Null: IBS mean and SD.
   const std::vector<KinshipPoint>* kinshipPoints = nullptr;
+  // A person (pedigree index) whose shown pairs are drawn in their colours
+  // on top of the others, which fade; -1: none.
+  int highlightedPerson = -1;
 };
 
 // Where the chart of view places a stored pair: IBS mean across and IBS
@@ -51,6 +54,9 @@ const RgbColor BoundLineColor = 0xC8C8C8;
 // Outline colour of a fill colour: red, green and blue each ANDed with 0x70,
 // the top byte unchanged.
 RgbColor OutlineColor(RgbColor fill);
+
+// The faded form of a colour: three quarters of the way to white.
+RgbColor FadedColor(RgbColor color);
 
 // Pixel-to-data mapping of the last drawing on screen. In the kinship view
 // the mean axis holds the kinship and the SD axis the IBS0 share.

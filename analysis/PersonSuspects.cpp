@@ -244,11 +244,18 @@ std::vector<PersonSuspect> RankPersons(const PairStore& store, const SuspectOpti
   return ranked;
 }
 
-std::vector<PairSummary> PairsOfPerson(const PairStore& store, int person) {
-  std::vector<PairSummary> pairs;
+std::vector<const PairRecord*> RecordsOfPerson(const PairStore& store, int person) {
+  std::vector<const PairRecord*> records;
   for (auto r = store.records.rbegin(); r != store.records.rend(); ++r) {
     if (static_cast<int>(r->person1) == person || static_cast<int>(r->person2) == person)
-      pairs.push_back(store.Summary(*r));
+      records.push_back(&*r);
   }
+  return records;
+}
+
+std::vector<PairSummary> PairsOfPerson(const PairStore& store, int person) {
+  std::vector<PairSummary> pairs;
+  for (const PairRecord* record : RecordsOfPerson(store, person))
+    pairs.push_back(store.Summary(*record));
   return pairs;
 }

@@ -62,5 +62,7 @@ std::vector<PersonSuspect> RankPersons(const PairStore& store, const SuspectOpti
 
 // The stored pairs of one person (pedigree index), most outlying first.
 std::vector<PairSummary> PairsOfPerson(const PairStore& store, int person);
+// The same pairs as the store's records.
+std::vector<const PairRecord*> RecordsOfPerson(const PairStore& store, int person);
 
 #endif  // PELMARK_ANALYSIS_PERSONSUSPECTS_H_

@@ -33,6 +33,7 @@
 #include "analysis/PairScoring.h"
 #include "analysis/PairTable.h"
 #include "analysis/PedigreeProbe.h"
+#include "analysis/PersonSuspects.h"
 #include "ui/Aboutbox.h"
 #include "ui/Changetitle.h"
 #include "ui/ColorShape.h"
@@ -45,6 +46,7 @@
 #include "ui/Optionsunit.h"
 #include "ui/OutlineBand.h"
 #include "ui/PainterCanvas.h"
+#include "ui/Personsunit.h"
 #include "ui/ProgramIcon.h"
 
 namespace {
@@ -181,8 +183,9 @@ void TMainScreen::BuildControlPanel() {
       {&LoadButton, "LoadButton", "Load...", 276, 30},
       {&PrintButton, "PrintButton", "Print...", 315, 31},
       {&OptionsButton, "OptionsButton", "Options...", 354, 31},
-      {&AboutButton, "AboutButton", "About...", 394, 31},
-      {&QuitButton, "QuitButton", "Quit", 433, 31},
+      {&PersonsButton, "PersonsButton", "Persons...", 394, 31},
+      {&AboutButton, "AboutButton", "About...", 433, 31},
+      {&QuitButton, "QuitButton", "Quit", 472, 31},
   };
   for (const ButtonDesign& design : buttons) {
     *design.button = new QPushButton(QLatin1String(design.caption), ControlPanel);
@@ -197,6 +200,7 @@ void TMainScreen::BuildControlPanel() {
   connect(PrintButton, &QPushButton::clicked, this, &TMainScreen::PrintButtonClick);
   connect(OptionsButton, &QPushButton::clicked, this, &TMainScreen::OptionsButtonClick);
   connect(AboutButton, &QPushButton::clicked, this, &TMainScreen::AboutButtonClick);
+  connect(PersonsButton, &QPushButton::clicked, this, &TMainScreen::PersonsButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &TMainScreen::QuitButtonClick);
 }
 
@@ -215,7 +219,8 @@ void TMainScreen::WidenForCaptions() {
     classShapes[i]->move(classShapes[i]->x() + extra, classShapes[i]->y());
   }
   GenotypesBox->move(GenotypesBox->x() + extra, GenotypesBox->y());
-  for (QPushButton* button : {LoadButton, PrintButton, OptionsButton, AboutButton, QuitButton}) {
+  for (QPushButton* button :
+       {LoadButton, PrintButton, OptionsButton, PersonsButton, AboutButton, QuitButton}) {
     button->move(button->x() + extra / 2, button->y());
   }
 }
@@ -280,6 +285,8 @@ void TMainScreen::LoadFile(const QString& fileName) {
   {
     WaitCursor hourglass;
     view.selectedFamily = "";
+    view.highlightedPerson = -1;
+    if (personsForm != nullptr) personsForm->Clear();
     evidence.reset();
     AnalysePedigreeFile(path.constData(), options, store);
     ScorePairs(store, useMahalanobis, view.minGenotypes);
@@ -289,6 +296,7 @@ void TMainScreen::LoadFile(const QString& fileName) {
     PaintBox->update();
   }
   optionsDialog->RefreshFamilyList(store.pedigree.get());
+  RefreshPersons();
 }
 
 void TMainScreen::dragEnterEvent(QDragEnterEvent* event) {
@@ -306,6 +314,7 @@ void TMainScreen::GenotypesBoxChange() {
   view.minGenotypes = LenientInteger(GenotypesBox->currentText());
   ScorePairs(store, useMahalanobis, view.minGenotypes);
   PaintBox->update();
+  RefreshPersons();
 }
 
 void TMainScreen::CheckBoxClick(QCheckBox* checkBox) {
@@ -336,10 +345,56 @@ void TMainScreen::OptionsButtonClick() {
     useMahalanobis = mahalanobis;
     ScorePairs(store, useMahalanobis, view.minGenotypes);
     PaintBox->update();
+    RefreshPersons();
   }
 }
 
 void TMainScreen::AboutButtonClick() { DialogSeam::Current().ExecForm(aboutBox); }
+
+void TMainScreen::PersonsButtonClick() {
+  if (personsForm == nullptr) {
+    personsForm = new TPersonsForm(this);
+    connect(personsForm, &TPersonsForm::personChosen, this, &TMainScreen::ShowPerson);
+  }
+  personsForm->show();
+  personsForm->raise();
+  RefreshPersons();
+}
+
+void TMainScreen::RefreshPersons() {
+  if (personsForm == nullptr || !personsForm->isVisible()) return;
+  if (store.pedigree == nullptr) {
+    personsForm->Clear();
+    return;
+  }
+  WaitCursor hourglass;
+  SuspectOptions options;
+  options.useMahalanobis = useMahalanobis;
+  options.minGenotypes = view.minGenotypes;
+  personsForm->Fill(*store.pedigree, RankPersons(store, options));
+}
+
+void TMainScreen::ShowPerson(int person) {
+  view.highlightedPerson = person;
+  PaintBox->update();
+  if (person < 0) return;
+  auto* details = new TDetailForm(this);
+  details->SetClassPictures(view.classColors);
+  if (evidence == nullptr) evidence = std::make_unique<EvidenceSource>(store);
+  const ShownPairFilter shown(store, view);
+  int listed = 0;
+  for (const PairRecord* record : RecordsOfPerson(store, person)) {
+    if (listed == MaxSelectedPairs) break;
+    if (!shown.Shows(*record)) continue;
+    const PairSummary pair = store.Summary(*record);
+    const PairEvidence found = evidence->Of(*record);
+    std::string tableLine;
+    AppendPairTableLine(pair, found, &tableLine);
+    details->AddRow(pair.relationship, MakePairRow(pair), MakeEvidenceRow(found), tableLine);
+    listed++;
+  }
+  details->show();
+}
 
 void TMainScreen::QuitButtonClick() { close(); }
 

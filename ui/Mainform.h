@@ -33,6 +33,7 @@ class TAboutBox;
 class TChangeTitleForm;
 class TLoadOptionsForm;
 class TOptionsDialog;
+class TPersonsForm;
 
 class TMainScreen : public QWidget {
   Q_OBJECT
@@ -86,6 +87,11 @@ class TMainScreen : public QWidget {
   // Runs the Options dialog; applies a changed family and score method.
   void OptionsButtonClick();
   void AboutButtonClick();
+  // Lists the persons most suspect first in the "Persons" window.
+  void PersonsButtonClick();
+  // Highlights the person's pairs on the chart and lists them in a new
+  // details window; -1 ends the highlight.
+  void ShowPerson(int person);
   void QuitButtonClick();
   // Prints the chart on one page inside 10 % margins.
   void PrintButtonClick();
@@ -122,6 +128,8 @@ class TMainScreen : public QWidget {
   // Draws the kinship view (working out the pairs' kinship points the
   // first time after a load) or the IBS view.
   void SetKinshipAxes(bool on);
+  // Ranks the persons anew into the Persons window when it shows.
+  void RefreshPersons();
 
   QFrame* ControlPanel = nullptr;
   QLabel* Label1 = nullptr;
@@ -133,6 +141,7 @@ class TMainScreen : public QWidget {
   QPushButton* PrintButton = nullptr;
   QPushButton* OptionsButton = nullptr;
   QPushButton* AboutButton = nullptr;
+  QPushButton* PersonsButton = nullptr;
   QPushButton* QuitButton = nullptr;
   QFrame* DisplayPanel = nullptr;
   QWidget* PaintBox = nullptr;
@@ -142,6 +151,7 @@ class TMainScreen : public QWidget {
   TLoadOptionsForm* loadOptionsForm = nullptr;  // not owned
   TAboutBox* aboutBox = nullptr;                // not owned
   TOptionsDialog* optionsDialog = nullptr;      // not owned
+  TPersonsForm* personsForm = nullptr;          // owned; made when first needed
 
   PairStore store;
   // Of the current load, made when first needed: the pairs' places in the
