@@ -93,12 +93,18 @@ double KingRobustKinship(const KinshipCounts& counts) {
 EvidenceSource::EvidenceSource(const PairStore& store) : store(store) {
   if (store.pedigree == nullptr) return;
   const Pedigree& pedigree = *store.pedigree;
-  familyOf.assign(pedigree.personCount, -1);
+  facts.assign(pedigree.personCount, PersonFacts());
+  for (int p = 0; p < pedigree.personCount; p++) {
+    const Person& person = *pedigree.persons[p];
+    facts[p].familyOrder = person.familyOrder;
+    facts[p].father = person.father != nullptr ? person.father->pedigreeIndex : -1;
+    facts[p].mother = person.mother != nullptr ? person.mother->pedigreeIndex : -1;
+  }
   triangles.resize(pedigree.familyCount);
   Kinship kinship;
   for (int f = 0; f < pedigree.familyCount; f++) {
     Family& family = *pedigree.families[f];
-    for (int p = family.first; p <= family.last; p++) familyOf[p] = f;
+    for (int p = family.first; p <= family.last; p++) facts[p].family = f;
     kinship.Setup(family);
     std::vector<double>& triangle = triangles[f];
     triangle.resize(TriangleIndex(family.memberCount - 1, family.memberCount - 1) + 1);
@@ -109,10 +115,32 @@ EvidenceSource::EvidenceSource(const PairStore& store) : store(store) {
 }
 
 double EvidenceSource::ExpectedKinship(int p1, int p2) const {
-  if (familyOf.empty() || familyOf[p1] != familyOf[p2]) return 0;
-  const Pedigree& pedigree = *store.pedigree;
-  return triangles[familyOf[p1]][TriangleIndex(pedigree.persons[p1]->familyOrder,
-                                               pedigree.persons[p2]->familyOrder)];
+  if (facts.empty() || facts[p1].family != facts[p2].family) return 0;
+  return triangles[facts[p1].family][TriangleIndex(facts[p1].familyOrder,
+                                                   facts[p2].familyOrder)];
+}
+
+void EvidenceSource::Prefetch(const PairRecord& record) const {
+  const int p1 = static_cast<int>(record.person1);
+  const int p2 = static_cast<int>(record.person2);
+  if (!facts.empty()) {
+    __builtin_prefetch(&facts[p1]);
+    __builtin_prefetch(&facts[p2]);
+  }
+  if (store.genotypes == nullptr) return;
+  // The first lines of each plane; the processor follows a plane's
+  // later lines by itself once it reads them in order.
+  const GenotypeMatrix& matrix = *store.genotypes;
+  const int words = matrix.Words();
+  const int lineWords = 8;
+  const int lines = std::min(4, (words + lineWords - 1) / lineWords);
+  for (const int person : {p1, p2}) {
+    const uint64_t* planes = matrix.Planes(person);
+    for (int l = 0; l < lines; l++) {
+      __builtin_prefetch(planes + l * lineWords);
+      __builtin_prefetch(planes + words + l * lineWords);
+    }
+  }
 }
 
 PairEvidence EvidenceSource::Of(const PairRecord& record) const {
@@ -130,10 +158,10 @@ PairEvidence EvidenceSource::Of(const PairRecord& record) const {
   const int p2 = static_cast<int>(record.person2);
   evidence.expectedKinship = ExpectedKinship(p1, p2);
   bool parentAndChild = false;
-  if (store.pedigree != nullptr) {
-    const Person* a = store.pedigree->persons[p1];
-    const Person* b = store.pedigree->persons[p2];
-    parentAndChild = a->father == b || a->mother == b || b->father == a || b->mother == a;
+  if (!facts.empty()) {
+    const PersonFacts& a = facts[p1];
+    const PersonFacts& b = facts[p2];
+    parentAndChild = a.father == p2 || a.mother == p2 || b.father == p1 || b.mother == p1;
   }
   evidence.stated = StatedDegree(evidence.expectedKinship, parentAndChild);
   evidence.flagged = ContradictsPedigree(evidence.inferred, evidence.stated);

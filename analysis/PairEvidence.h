@@ -69,13 +69,27 @@ class EvidenceSource {
   explicit EvidenceSource(const PairStore& store);
 
   PairEvidence Of(const PairRecord& record) const;
+  // Asks the processor for what Of(record) will read (the two persons'
+  // genotype planes and pedigree facts), so that a caller going through
+  // records in scored order, where the persons jump about, can ask a few
+  // records ahead and not wait on memory at each. Changes nothing.
+  void Prefetch(const PairRecord& record) const;
   // The pedigree's kinship coefficient of persons p1 and p2 (pedigree
   // indexes); 0 across families.
   double ExpectedKinship(int p1, int p2) const;
 
  private:
+  // What Of needs of a person, by pedigree index, in one small array
+  // rather than in the scattered Person objects.
+  struct PersonFacts {
+    int family = -1;
+    int familyOrder = -1;
+    int father = -1;  // pedigree index, -1 for none
+    int mother = -1;
+  };
+
   const PairStore& store;
-  std::vector<int> familyOf;                   // by person index
+  std::vector<PersonFacts> facts;              // by person index
   std::vector<std::vector<double>> triangles;  // by family, rows by familyOrder
 };
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,13 +269,23 @@ bool WriteTopLines(const PairStore& store, const ListedPairFilter& listed, int t
 // Writes the line of every shown pair, most outlying first. The records are
 // taken a block at a time; the threads format the parts of a block side by
 // side and the parts are written in order, so the text is the same for any
-// thread count.
+// thread count. A block is written on a thread of its own while the next
+// one is formatted: the copying into the file takes about as long as the
+// formatting, and would otherwise leave all but one core idle. Parts are
+// small so the text in hand stays a few megabytes.
 bool WriteAllLines(const PairStore& store, const ListedPairFilter& listed, int threads,
                    const AppendLine& appendLine, const ByteWriter& write) {
   const int threadCount = ThreadCount(threads);
-  const int64_t partSize = 1 << 14;
+  const int64_t partSize = 1 << 12;
   const int64_t blockSize = partSize * threadCount;
-  std::vector<std::string> parts(threadCount);
+  std::vector<std::string> parts(threadCount), writing(threadCount);
+  std::future<bool> written;
+  auto writeBlock = [&writing, &write]() {
+    for (const std::string& part : writing) {
+      if (!part.empty() && !write(part.data(), part.size())) return false;
+    }
+    return true;
+  };
   for (int64_t blockEnd = store.Count(); blockEnd > 0; blockEnd -= blockSize) {
     const int64_t blockBegin = std::max<int64_t>(0, blockEnd - blockSize);
     RunTasks(threadCount, threadCount, [&](int64_t t) {
@@ -286,11 +297,11 @@ bool WriteAllLines(const PairStore& store, const ListedPairFilter& listed, int t
         if (listed.Lists(record)) appendLine(record, &parts[t]);
       }
     });
-    for (const std::string& part : parts) {
-      if (!part.empty() && !write(part.data(), part.size())) return false;
-    }
+    if (written.valid() && !written.get()) return false;
+    parts.swap(writing);
+    written = std::async(std::launch::async, writeBlock);
   }
-  return true;
+  return !written.valid() || written.get();
 }
 
 // Makes a list's text while it is written: header, then one line per
@@ -388,6 +399,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
   if (options.flaggedOnly || !options.tableFile.empty()) {
     evidence = std::make_unique<EvidenceSource>(store);
   }
+  std::unique_ptr<PairTableLines> tableLines;
   const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr,
                                 options.scale);
   std::string chartBytes;
@@ -408,11 +420,16 @@ int RunBatch(const BatchOptions& options, char* programName) {
     } else if (output.kind == OutputKind::Mendel) {
       pending.produce = ProduceText(personLists.mendel);
     } else if (output.kind == OutputKind::Table) {
-      const EvidenceSource* source = evidence.get();
+      tableLines = std::make_unique<PairTableLines>(store, *evidence);
+      const PairTableLines* lines = tableLines.get();
       pending.produce = ProducePairLines(
           store, listed, options.top, options.threads, PairTableHeader(),
-          [&store, source](const PairRecord& record, std::string* text) {
-            AppendPairTableLine(store.Summary(record), source->Of(record), text);
+          [&store, lines](const PairRecord& record, std::string* text) {
+            // Lines are made from the last record down: ask now for what
+            // the line of the record a few places below reads.
+            const size_t place = static_cast<size_t>(&record - store.records.data());
+            if (place >= 8) lines->Prefetch((&record)[-8]);
+            lines->Append(record, text);
           });
     } else {
       pending.produce = ProducePairLines(

@@ -7,8 +7,39 @@
 #ifndef PELMARK_BATCH_PAIRTEXTS_H_
 #define PELMARK_BATCH_PAIRTEXTS_H_
 
+#include <string>
+#include <vector>
+
 // PairTableHeader, AppendPairTableLine and FormatSixDecimals: the table's
 // texts, shared with the details window.
 #include "analysis/PairTable.h"
+
+// The table lines of the pairs of one store, byte for byte those of
+// AppendPairTableLine, made faster for tables of millions of lines: each
+// person's identifiers are kept side by side, so a line reads no Person
+// object, and the numbers are written without temporary strings. The store
+// and the evidence source must outlive it; Append may be called from
+// several threads at once.
+class PairTableLines {
+ public:
+  PairTableLines(const PairStore& store, const EvidenceSource& evidence);
+
+  // Appends the line of record to *text.
+  void Append(const PairRecord& record, std::string* text) const;
+  // Asks the processor for what Append(record) will read (as
+  // EvidenceSource::Prefetch).
+  void Prefetch(const PairRecord& record) const;
+
+ private:
+  const EvidenceSource& evidence;
+  std::string identifiers;     // "FID\tIID" of every person, one after another
+  std::vector<size_t> starts;  // by person index, and the end
+};
+
+// Writes FormatSixDecimals(value) at out (with room up to end, 320 bytes
+// are always enough) and returns the end of the text. Exact: the common
+// values are worked out in integers, correctly rounded with ties to even
+// as the library rounds; the others go through the library.
+char* WriteSixDecimals(double value, char* out, char* end);
 
 #endif  // PELMARK_BATCH_PAIRTEXTS_H_

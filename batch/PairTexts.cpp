@@ -1,0 +1,134 @@
+// The batch tool's pair table lines.
+#include "batch/PairTexts.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "analysis/PairList.h"
+#include "pedigree/Person.h"
+
+namespace {
+
+// 128-bit arithmetic for the exact conversion below (a GCC extension).
+__extension__ typedef unsigned __int128 Wide;
+
+}  // namespace
+
+// As std::to_chars with chars_format::fixed and precision 6. A table line
+// holds seven such numbers and a large table hundreds of millions, so the
+// common case skips the general conversion: a finite
+// value m * 2^e (m the 53-bit significand) with -e below 128 is exactly
+// m * 10^6 / 2^-e millionths, which fits in 128 bits and is rounded to the
+// nearest, ties to even, as the library rounds. Other values take the
+// library's way. (Hot: one call per number of the table.)
+char* WriteSixDecimals(double value, char* out, char* end) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const bool negative = (bits >> 63) != 0;
+  if ((bits << 1) == 0) {  // zero, with its sign
+    if (negative) *out++ = '-';
+    std::memcpy(out, "0.000000", 8);
+    return out + 8;
+  }
+  // |value| = significand / 2^shift; subnormals, infinities, NaNs and
+  // values from 2^53 on are left to the library.
+  const int shift = 1075 - biased;
+  if (biased == 0 || biased == 0x7ff || shift < 0 || shift > 127) {
+    return std::to_chars(out, end, value, std::chars_format::fixed, 6).ptr;
+  }
+  const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const Wide scaled = static_cast<Wide>(significand) * 1000000u;
+  Wide exact = scaled >> shift;
+  if (shift > 0) {
+    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (exact & 1) != 0)) exact++;
+  }
+  if (negative) *out++ = '-';
+  // Values below about 1.8e13 have fewer than 2^64 millionths.
+  uint64_t whole;
+  uint32_t part;
+  if ((exact >> 64) == 0) {
+    const uint64_t millionths = static_cast<uint64_t>(exact);
+    whole = millionths / 1000000u;
+    part = static_cast<uint32_t>(millionths % 1000000u);
+  } else {
+    whole = static_cast<uint64_t>(exact / 1000000u);
+    part = static_cast<uint32_t>(exact % 1000000u);
+  }
+  out = std::to_chars(out, end, whole).ptr;
+  *out++ = '.';
+  for (int d = 5; d >= 0; d--) {
+    out[d] = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+  return out + 6;
+}
+
+PairTableLines::PairTableLines(const PairStore& store, const EvidenceSource& evidence)
+    : evidence(evidence) {
+  const int persons = store.pedigree != nullptr ? store.pedigree->personCount : 0;
+  starts.reserve(persons + 1);
+  for (int p = 0; p < persons; p++) {
+    const Person& person = *store.pedigree->persons[p];
+    starts.push_back(identifiers.size());
+    identifiers += person.familyId.Text();
+    identifiers += '\t';
+    identifiers += person.personId.Text();
+  }
+  starts.push_back(identifiers.size());
+}
+
+void PairTableLines::Prefetch(const PairRecord& record) const {
+  evidence.Prefetch(record);
+  __builtin_prefetch(identifiers.data() + starts[record.person1]);
+  __builtin_prefetch(identifiers.data() + starts[record.person2]);
+}
+
+void PairTableLines::Append(const PairRecord& record, std::string* text) const {
+  const PairEvidence pairEvidence = evidence.Of(record);
+  const char* relationship = record.relationship < RelationshipClassCount
+                                 ? RelationshipNames[record.relationship]
+                                 : "";
+  const size_t p1 = record.person1, p2 = record.person2;
+  text->append(identifiers, starts[p1], starts[p1 + 1] - starts[p1]);
+  *text += '\t';
+  text->append(identifiers, starts[p2], starts[p2 + 1] - starts[p2]);
+  // The numbers go through a buffer with room for the longest of them
+  // (a double in fixed notation takes at most 309 digits before the
+  // point).
+  char numbers[4096];
+  char* const end = numbers + sizeof(numbers);
+  char* out = numbers;
+  *out++ = '\t';
+  out = std::to_chars(out, end, static_cast<uint32_t>(record.markers)).ptr;
+  *out++ = '\t';
+  out = WriteSixDecimals(IbsMean(record), out, end);
+  *out++ = '\t';
+  out = WriteSixDecimals(IbsStdDev(record), out, end);
+  *out++ = '\t';
+  const size_t nameLength = std::strlen(relationship);
+  std::memcpy(out, relationship, nameLength);
+  out += nameLength;
+  *out++ = '\t';
+  out = WriteSixDecimals(record.score, out, end);
+  for (uint32_t count : {pairEvidence.ibs.ibs0, pairEvidence.ibs.ibs1, pairEvidence.ibs.ibs2,
+                         pairEvidence.kin.markers}) {
+    *out++ = '\t';
+    out = std::to_chars(out, end, count).ptr;
+  }
+  for (double value : {pairEvidence.hethetShare, pairEvidence.ibs0Share, pairEvidence.kinship,
+                       pairEvidence.expectedKinship}) {
+    *out++ = '\t';
+    out = WriteSixDecimals(value, out, end);
+  }
+  *out++ = '\t';
+  const char* degree = DegreeName(pairEvidence.inferred);
+  const size_t degreeLength = std::strlen(degree);
+  std::memcpy(out, degree, degreeLength);
+  out += degreeLength;
+  std::memcpy(out, pairEvidence.flagged ? "\t1\n" : "\t0\n", 3);
+  out += 3;
+  text->append(numbers, out);
+}
