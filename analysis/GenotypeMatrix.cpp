@@ -47,29 +47,44 @@ uint32_t AlleleCode(const std::vector<int>& list, int allele) {
 
 }  // namespace
 
-GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic, int maxAlleles)
+GenotypeMatrix::GenotypeMatrix(PlanesUnset, int persons, int biallelic, int multiallelic,
+                               int maxAlleles)
     : persons(persons),
       biallelic(biallelic),
       multiallelic(multiallelic),
       words((biallelic + 63) / 64),
       byteCodes(maxAlleles <= MaxByteAlleles) {
   PELMARK_CHECK(persons >= 0 && biallelic >= 0 && multiallelic >= 0);
-  // A planes all 0, B planes all 1: every genotype untyped. The planes of
-  // a large load are hundreds of megabytes: huge pages before the first
-  // touch save most of the page faults.
+  // The planes of a large load are hundreds of megabytes: huge pages
+  // before the first touch save most of the page faults.
   const size_t planeWords = size_t(persons) * 2 * words;
   planes.reserve(planeWords);
   AdviseHugePages(planes.data(), planeWords * sizeof(uint64_t));
-  planes.assign(planeWords, 0);
-  for (int p = 0; p < persons; p++) {
-    uint64_t* b = planes.data() + size_t(p) * 2 * words + words;
-    std::fill(b, b + words, AllUntypedB);
-  }
+  planes.resize(planeWords);  // not written: UnsetAllocator
   if (byteCodes) {
     narrow.assign(size_t(persons) * 2 * multiallelic, 0);
   } else {
     wide.assign(size_t(persons) * 2 * multiallelic, 0);
   }
+}
+
+GenotypeMatrix::GenotypeMatrix(int persons, int biallelic, int multiallelic, int maxAlleles)
+    : GenotypeMatrix(PlanesUnset(), persons, biallelic, multiallelic, maxAlleles) {
+  // A planes all 0, B planes all 1: every genotype untyped.
+  for (int p = 0; p < persons; p++) {
+    uint64_t* a = planes.data() + size_t(p) * 2 * words;
+    std::fill(a, a + words, uint64_t{0});
+    std::fill(a + words, a + 2 * words, AllUntypedB);
+  }
+}
+
+GenotypeMatrix GenotypeMatrix::WithPlanesUnset(int persons, int biallelic, int multiallelic,
+                                               int maxAlleles) {
+  GenotypeMatrix matrix(PlanesUnset(), persons, biallelic, multiallelic, maxAlleles);
+#ifndef NDEBUG
+  std::fill(matrix.planes.begin(), matrix.planes.end(), 0xa5a5a5a5a5a5a5a5ULL);
+#endif
+  return matrix;
 }
 
 void GenotypeMatrix::SetBiallelic(int person, int marker, int genotype) {

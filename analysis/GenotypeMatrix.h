@@ -13,6 +13,9 @@
 #define PELMARK_ANALYSIS_GENOTYPEMATRIX_H_
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "pedigree/Pedigree.h"
@@ -34,6 +37,14 @@ class GenotypeMatrix {
   GenotypeMatrix& operator=(const GenotypeMatrix&) = delete;
   GenotypeMatrix(GenotypeMatrix&&) = default;
   GenotypeMatrix& operator=(GenotypeMatrix&&) = default;
+
+  // The same matrix with its bit planes left unset, for a reader that sets
+  // every word of every person's planes itself (FillPlanesFromSnpMajor
+  // does): a large load then writes its hundreds of megabytes once, not
+  // twice. Debug builds fill the planes with a pattern, so that a word a
+  // reader leaves unset shows in the tests.
+  static GenotypeMatrix WithPlanesUnset(int persons, int biallelic, int multiallelic,
+                                        int maxAlleles = MaxByteAlleles);
 
   // The genotypes of every person of a prepared pedigree (in its order) at
   // the markers whose registry indexes markerIndexes lists. A genotype is
@@ -75,12 +86,34 @@ class GenotypeMatrix {
   }
 
  private:
+  // Leaves new elements uninitialised where a vector would zero them.
+  template <typename T>
+  struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) {}  // NOLINT: as std::allocator
+    template <typename U>
+    void construct(U* place) {
+      ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+      ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+  };
+  struct PlanesUnset {};
+  GenotypeMatrix(PlanesUnset, int persons, int biallelic, int multiallelic, int maxAlleles);
+
   int persons = 0;
   int biallelic = 0;
   int multiallelic = 0;
   int words = 0;
   bool byteCodes = true;
-  std::vector<uint64_t> planes;
+  std::vector<uint64_t, UnsetAllocator<uint64_t>> planes;
   std::vector<uint8_t> narrow;
   std::vector<uint32_t> wide;
 };

@@ -181,7 +181,7 @@ void PlinkFileset::Open(const ChromosomeChoice& chromosomes, Pedigree& pedigree)
 
 GenotypeMatrix PlinkFileset::ReadGenotypes(const Pedigree& pedigree, int threads) const {
   const int samples = static_cast<int>(rowOfFamLine.size());
-  GenotypeMatrix matrix(pedigree.personCount, ChosenMarkers(), 0);
+  GenotypeMatrix matrix = GenotypeMatrix::WithPlanesUnset(pedigree.personCount, ChosenMarkers(), 0);
   const size_t rowBytes = (static_cast<size_t>(samples) + 3) / 4;
   if (chosen.empty() || samples == 0) return matrix;
   MappedFile file(bed, 3 + rowBytes * static_cast<size_t>(markers));

@@ -56,6 +56,17 @@ void FillPlanesFromSnpMajor(const std::vector<const uint8_t*>& rows, int samples
   const size_t rowBytes = (static_cast<size_t>(samples) + 3) / 4;
   const int groups = (samples + 63) / 64;
   const int64_t tasks = (words + wordsPerTask - 1) / wordsPerTask;
+  // Persons without a sample: untyped (A 0, B 1) in every word.
+  std::vector<bool> hasSample(matrix.Persons(), false);
+  for (int person : rowOfSample) {
+    if (person >= 0) hasSample[person] = true;
+  }
+  for (int p = 0; p < matrix.Persons(); p++) {
+    if (hasSample[p]) continue;
+    uint64_t* planes = matrix.MutablePlanes(p);
+    std::fill(planes, planes + words, uint64_t{0});
+    std::fill(planes + words, planes + 2 * words, ~uint64_t{0});
+  }
 
   RunTasks(ThreadCount(threads), tasks, [&](int64_t task) {
     const int firstWord = static_cast<int>(task) * wordsPerTask;

@@ -24,7 +24,9 @@ inline uint8_t SnpMajorCode(int copies) {
 
 // Sets biallelic markers 0 .. rows.size() - 1 of matrix from rows: rows[i]
 // points at marker i's ceil(samples / 4) bytes. Sample s goes to matrix
-// person rowOfSample[s], or nowhere when that is negative. Runs on
+// person rowOfSample[s], or nowhere when that is negative; persons no
+// sample goes to are untyped. Sets every word of every person's planes,
+// so the matrix may come from GenotypeMatrix::WithPlanesUnset. Runs on
 // `threads` threads (0: one per core). REQUIRES: rows.size() equals
 // matrix.BiallelicMarkers(); rowOfSample has `samples` entries, each
 // below matrix.Persons(), no two the same.

@@ -211,8 +211,8 @@ GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& p
                  vcfPath.c_str(), static_cast<long long>(MaxPairMarkers));
   }
 
-  GenotypeMatrix matrix(pedigree.personCount, biallelicSites, multiallelicSites,
-                        std::max(maxAlleles, 1));
+  GenotypeMatrix matrix = GenotypeMatrix::WithPlanesUnset(
+      pedigree.personCount, biallelicSites, multiallelicSites, std::max(maxAlleles, 1));
   std::vector<const uint8_t*> rows(static_cast<size_t>(biallelicSites));
   for (int i = 0; i < biallelicSites; i++) rows[i] = snpRows.data() + rowBytes * i;
   FillPlanesFromSnpMajor(rows, samples, rowOfSample, options.threads, matrix);

@@ -317,7 +317,7 @@ TEST(GenotypeInputs, PlanesFromMarkerMajorCodesAreThoseOfEachGenotypeSetAlone) {
       std::vector<const uint8_t*> rows;
       for (int m = 0; m < markers; m++) rows.push_back(bytes.data() + rowBytes * m);
       for (int threads : {1, 3}) {
-        GenotypeMatrix actual(samples, markers, 0);
+        GenotypeMatrix actual = GenotypeMatrix::WithPlanesUnset(samples, markers, 0);
         FillPlanesFromSnpMajor(rows, samples, rowOfSample, threads, actual);
         for (int p = 0; p < samples; p++) {
           for (int w = 0; w < 2 * expected.Words(); w++) {

@@ -1,0 +1,70 @@
+// chart-draw [PAIRS [WIDTH HEIGHT]]: the time to draw the IBS chart of many
+// stored pairs (default ten million into 1600 x 1200) onto a QImage through
+// the painter canvas, as the batch tool draws a PNG before encoding it and
+// the desktop program paints its window. The pairs are synthetic (random
+// IBS counts over up to 1 000 markers, random classes), scored and ordered
+// first; that time is printed too, as a yardstick of the same run. Prints
+// the best of three drawings.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "analysis/ChartDrawing.h"
+#include "analysis/PairScoring.h"
+#include "analysis/PairStore.h"
+#include "ui/PainterCanvas.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long pairs = argc > 1 ? std::atol(argv[1]) : 10000000;
+  const int width = argc > 3 ? std::atoi(argv[2]) : 1600;
+  const int height = argc > 3 ? std::atoi(argv[3]) : 1200;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+
+  PairStore store;
+  store.records.resize(static_cast<size_t>(pairs));
+  std::mt19937_64 random(7);
+  for (uint32_t i = 0; i < store.records.size(); i++) {
+    PairRecord& record = store.records[i];
+    record.analysisIndex = i;
+    const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000);
+    record.markers = markers;
+    record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
+    record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
+    record.relationship = static_cast<uint32_t>(random() % RelationshipClassCount);
+  }
+  auto start = std::chrono::steady_clock::now();
+  ScorePairs(store, false, 50);
+  ComputeAxisRanges(store);
+  const double scoreSeconds = Seconds(start);
+
+  ChartView view;
+  view.chartTitle = "chart-draw";
+  for (bool& visible : view.classVisible) visible = true;
+  QImage image(width, height, QImage::Format_RGB32);
+  double best = 1e30;
+  for (int run = 0; run < 3; run++) {
+    image.fill(Qt::white);
+    start = std::chrono::steady_clock::now();
+    QPainter painter(&image);
+    PainterCanvas canvas(&painter);
+    DrawChart(canvas, store, view, 0, height, width, 0, false, nullptr);
+    painter.end();
+    best = std::min(best, Seconds(start));
+  }
+  std::printf("chart of %ld pairs into %d x %d\n", pairs, width, height);
+  std::printf("score+order %.3f s\ndraw        %.3f s (target < 0.2 s)\n", scoreSeconds, best);
+  return 0;
+}
