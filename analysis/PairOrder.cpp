@@ -98,39 +98,70 @@ void SettleTie(PairRecord* begin, PairRecord* end, int stage) {
   for (PairRecord* p = begin; p != end; p++) p->score = kept;
 }
 
+// The count of records in each bucket of a split, with the least and
+// greatest key of each.
+struct BucketTally {
+  std::vector<size_t> counts;
+  std::vector<uint64_t> lows, highs;
+
+  explicit BucketTally(int buckets)
+      : counts(buckets, 0), lows(buckets, ~uint64_t{0}), highs(buckets, 0) {}
+
+  template <typename Digit>
+  void Add(const PairRecord* begin, const PairRecord* end, const Digit& digit) {
+    for (const PairRecord* p = begin; p != end; p++) {
+      const uint64_t key = KeyOf(*p);
+      const int b = digit(key);
+      counts[b]++;
+      lows[b] = key < lows[b] ? key : lows[b];
+      highs[b] = key > highs[b] ? key : highs[b];
+    }
+  }
+  void Add(const BucketTally& other) {
+    for (size_t b = 0; b < counts.size(); b++) {
+      counts[b] += other.counts[b];
+      lows[b] = std::min(lows[b], other.lows[b]);
+      highs[b] = std::max(highs[b], other.highs[b]);
+    }
+  }
+};
+
 // Splits a range into buckets by the DigitBits bits of its key just below
 // the bits that every key of the range shares, so the buckets cover the
 // keys actually there. Records are moved straight to their bucket in place
 // (as in an American flag sort, so no second array is needed); the
-// counting pass also finds each bucket's least and greatest key. The
+// counting pass also finds each bucket's least and greatest key, on
+// `threads` threads over parts of the range (the moving stays on one). The
 // buckets that still need sorting go to *pending; a range whose keys are
 // all equal is settled by the keys after them.
-void Split(Range range, int stage, std::vector<Range>* pending) {
+void Split(Range range, int stage, std::vector<Range>* pending, int threads = 1) {
   if (range.low == range.high) {
     SettleTie(range.begin, range.end, stage);
     return;
   }
   const uint64_t low = range.low;
   const int differing = 64 - __builtin_clzll(low ^ range.high);  // bits below the shared prefix
-  const int digitBits = DigitBits(static_cast<size_t>(range.end - range.begin));
+  const size_t n = static_cast<size_t>(range.end - range.begin);
+  const int digitBits = DigitBits(n);
   const int shift = differing > digitBits ? differing - digitBits : 0;
   const int buckets = 1 << (differing < digitBits ? differing : digitBits);
   // Every key shares low's bits above `differing`, so this is below buckets.
   auto digit = [&](uint64_t key) { return static_cast<int>((key >> shift) - (low >> shift)); };
-  std::vector<size_t> counts(buckets, 0);
-  std::vector<uint64_t> lows(buckets, ~uint64_t{0}), highs(buckets, 0);
-  for (PairRecord* p = range.begin; p != range.end; p++) {
-    const uint64_t key = KeyOf(*p);
-    const int b = digit(key);
-    counts[b]++;
-    lows[b] = key < lows[b] ? key : lows[b];
-    highs[b] = key > highs[b] ? key : highs[b];
+  BucketTally tally(buckets);
+  if (threads <= 1) {
+    tally.Add(range.begin, range.end, digit);
+  } else {
+    std::vector<BucketTally> parts(threads, BucketTally(buckets));
+    RunTasks(threads, threads, [&](int64_t t) {
+      parts[t].Add(range.begin + n * t / threads, range.begin + n * (t + 1) / threads, digit);
+    });
+    for (const BucketTally& part : parts) tally.Add(part);
   }
   std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
   PairRecord* position = range.begin;
   for (int b = 0; b < buckets; b++) {
     next[b] = position;
-    position += counts[b];
+    position += tally.counts[b];
     bucketEnd[b] = position;
   }
   for (int b = 0; b < buckets; b++) {
@@ -147,7 +178,9 @@ void Split(Range range, int stage, std::vector<Range>* pending) {
   }
   PairRecord* begin = range.begin;
   for (int b = 0; b < buckets; b++) {
-    if (bucketEnd[b] - begin > 1) pending->push_back(Range{begin, bucketEnd[b], lows[b], highs[b]});
+    if (bucketEnd[b] - begin > 1) {
+      pending->push_back(Range{begin, bucketEnd[b], tally.lows[b], tally.highs[b]});
+    }
     begin = bucketEnd[b];
   }
 }
@@ -232,15 +265,27 @@ bool RanksBefore(const PairRecord& a, const PairRecord& b) {
 void OrderPairsByScore(PairStore& store, int threads) {
   std::vector<PairRecord>& records = store.records;
   if (records.size() < 2) return;
-  // One split on the calling thread, then the buckets on every thread.
-  Range whole = KeyRange(records.data(), records.data() + records.size());
+  // One split (its passes that only read on every thread), then the
+  // buckets on every thread.
+  const int threadCount = ThreadCount(threads);
+  PairRecord* const begin = records.data();
+  const size_t n = records.size();
+  std::vector<Range> parts(threadCount);
+  RunTasks(threadCount, threadCount, [&](int64_t t) {
+    parts[t] = KeyRange(begin + n * t / threadCount, begin + n * (t + 1) / threadCount);
+  });
+  Range whole{begin, begin + n, ~uint64_t{0}, 0};
+  for (const Range& part : parts) {
+    whole.low = std::min(whole.low, part.low);
+    whole.high = std::max(whole.high, part.high);
+  }
   std::vector<Range> buckets;
-  if (records.size() <= SmallRange) {
+  if (n <= SmallRange) {
     buckets.push_back(whole);
   } else {
-    Split(whole, ScoreStage, &buckets);
+    Split(whole, ScoreStage, &buckets, threadCount);
   }
-  RunTasks(ThreadCount(threads), static_cast<int64_t>(buckets.size()),
+  RunTasks(threadCount, static_cast<int64_t>(buckets.size()),
            [&](int64_t b) { SortStage(buckets[b].begin, buckets[b].end, ScoreStage); });
 }
 
