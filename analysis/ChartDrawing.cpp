@@ -217,6 +217,17 @@ RgbColor FadedColor(RgbColor color) {
 
 RgbColor OutlineColor(RgbColor fill) { return fill & 0xFF707070u; }
 
+ChartAxes ChartAxesOf(const PairStore& store, const ChartView& view) {
+  PlotArea plot;
+  if (view.kinshipPoints != nullptr) {
+    SetKinshipRanges(*view.kinshipPoints, &plot);
+  } else {
+    SetAxisRanges(store, &plot);
+  }
+  return ChartAxes{plot.meanLow, plot.meanHigh, plot.sdLow, plot.sdHigh,
+                   plot.stepX,   plot.stepY,    plot.decimals};
+}
+
 bool FamilyFilterOn(const PairStore& store, const ChartView& view) {
   if (store.pedigree == nullptr || view.selectedFamily.Length() == 0) return false;
   return store.pedigree->FindFamily(view.selectedFamily) != nullptr;

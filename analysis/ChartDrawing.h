@@ -58,6 +58,17 @@ RgbColor OutlineColor(RgbColor fill);
 // The faded form of a colour: three quarters of the way to white.
 RgbColor FadedColor(RgbColor color);
 
+// The axes of a drawing: the data ranges across (x) and up (y), the tick
+// steps and the tick labels' decimals.
+struct ChartAxes {
+  double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
+  double xStep = 0.5, yStep = 0.5;
+  int decimals = 1;
+};
+// The axes DrawChart gives the chart of store with view (the kinship
+// view's when view.kinshipPoints is set).
+ChartAxes ChartAxesOf(const PairStore& store, const ChartView& view);
+
 // Pixel-to-data mapping of the last drawing on screen. In the kinship view
 // the mean axis holds the kinship and the SD axis the IBS0 share.
 struct ChartMapping {

@@ -83,6 +83,12 @@ const char* const Footer =
     "             half-sib green, parent-offspring yellow, unrelated cyan,\n"
     "             other relatives teal), the most outlying on top. The format\n"
     "             follows the file name: .png, .svg or .pdf.\n"
+    "  --html     one self-contained HTML page (nothing fetched when opened):\n"
+    "             the chart in either view, hover naming the pair, box and\n"
+    "             lasso selection listing the pairs below with a TSV download,\n"
+    "             class check boxes; its data is JSON in the element with id\n"
+    "             pelmark-data. Squares that squares of their own class hide\n"
+    "             completely are left out, so large runs stay quick to open.\n"
     "  The lists and the chart hold the same pairs: pairs with more than\n"
     "  --min-genotypes markers typed in both, of the --classes chosen and,\n"
     "  with --family, with at least one person in that family. --top and\n"
@@ -281,6 +287,11 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
   app.add_option("--chart", options->chartFile, "Draw the chart into FILE (.png, .svg or .pdf)")
       ->type_name("FILE")
       ->check(chartName);
+  app.add_option("--html", options->htmlFile,
+                 "Write the interactive HTML report to FILE: the\n"
+                 "chart (hover names a pair, a box or lasso lists\n"
+                 "pairs), self-contained")
+      ->type_name("FILE");
   std::string axes = "ibs";
   CLI::Validator axesNames = CLI::IsMember({"ibs", "kinship"}, CLI::ignore_case);
   axesNames.description("");

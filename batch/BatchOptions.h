@@ -33,6 +33,7 @@ struct BatchOptions {
   std::string personsFile;  // --persons: the persons most suspect first; empty: not written
   std::string mendelFile;   // --mendel: the Mendel errors per child; empty: not written
   std::string chartFile;    // empty: not drawn
+  std::string htmlFile;     // the interactive HTML report; empty: not made
   int top = -1;             // rows of the lists; negative: all
   bool flaggedOnly = false;  // the lists keep only pairs whose evidence is flagged
   bool kinshipAxes = false;  // the chart: kinship across, IBS0 share up

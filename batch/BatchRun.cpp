@@ -31,6 +31,7 @@
 #include "analysis/PersonSuspects.h"
 #include "analysis/Progress.h"
 #include "batch/ChartImage.h"
+#include "batch/HtmlReport.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairTexts.h"
 #include "batch/PersonTexts.h"
@@ -60,7 +61,7 @@ void Report(const std::string& message) {
 
 // Output file names as the user gave them, with the option that named
 // them; with none, the summary goes to standard output.
-enum class OutputKind { Summary, Table, Chart, Persons, Mendel };
+enum class OutputKind { Summary, Table, Chart, Persons, Mendel, Html };
 struct NamedOutput {
   OutputKind kind;
   const char* option;
@@ -79,6 +80,8 @@ std::vector<NamedOutput> RequestedOutputs(const BatchOptions& options) {
     outputs.push_back({OutputKind::Persons, "--persons", options.personsFile});
   if (!options.mendelFile.empty())
     outputs.push_back({OutputKind::Mendel, "--mendel", options.mendelFile});
+  if (!options.htmlFile.empty())
+    outputs.push_back({OutputKind::Html, "--html", options.htmlFile});
   return outputs;
 }
 
@@ -222,6 +225,22 @@ bool RenderChartFile(const BatchOptions& options, const PairStore& store, const 
   ChartFormat format = ChartFormat::Png;
   ChartFormatOf(options.chartFile, &format);
   return RenderChart(store, view, format, options.chartWidth, options.chartHeight, bytes);
+}
+
+// The HTML report's page; false when its parts are missing from the tool.
+bool MakeHtmlReportPage(const BatchOptions& options, const PairStore& store,
+                        const ChartView& view, const std::vector<KinshipPoint>& kinship,
+                        const EvidenceSource& evidence, std::string* page) {
+  ReportPageParts parts;
+  if (!ReadReportPageParts(&parts)) return false;
+  ChartView shown = view;
+  shown.kinshipPoints = nullptr;
+  const ReportPlot plot;
+  const std::vector<int64_t> reported = ReportedPairs(store, shown, kinship, plot);
+  *page = MakeReportPage(parts, view.chartTitle.Text(),
+                         ReportDataJson(store, shown, kinship, evidence, reported, plot,
+                                        options.kinshipAxes));
+  return true;
 }
 
 // Appends the line of one stored pair; called from several threads at once.
@@ -390,13 +409,13 @@ int RunBatch(const BatchOptions& options, char* programName) {
 
   ChartView view = MakeChartView(options);
   std::vector<KinshipPoint> kinshipPoints;
-  if (options.kinshipAxes && !options.chartFile.empty()) {
+  if ((options.kinshipAxes && !options.chartFile.empty()) || !options.htmlFile.empty()) {
     kinshipPoints = KinshipPoints(store, options.threads);
-    view.kinshipPoints = &kinshipPoints;
+    if (options.kinshipAxes) view.kinshipPoints = &kinshipPoints;
   }
   // The pedigree's kinship is set up only when a list needs the evidence.
   std::unique_ptr<EvidenceSource> evidence;
-  if (options.flaggedOnly || !options.tableFile.empty()) {
+  if (options.flaggedOnly || !options.tableFile.empty() || !options.htmlFile.empty()) {
     evidence = std::make_unique<EvidenceSource>(store);
   }
   std::unique_ptr<PairTableLines> tableLines;
@@ -404,6 +423,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
                                 options.scale);
   std::string chartBytes;
   const PersonLists personLists = MakePersonLists(options, store);
+  std::string reportPage;
   std::vector<PendingOutput> outputs;
   for (const NamedOutput& output : requested) {
     PendingOutput pending{output.path, nullptr};
@@ -419,6 +439,12 @@ int RunBatch(const BatchOptions& options, char* programName) {
       pending.produce = ProduceText(personLists.persons);
     } else if (output.kind == OutputKind::Mendel) {
       pending.produce = ProduceText(personLists.mendel);
+    } else if (output.kind == OutputKind::Html) {
+      if (!MakeHtmlReportPage(options, store, view, kinshipPoints, *evidence, &reportPage)) {
+        Report("pelmark-batch: the HTML report could not be made: its page is missing");
+        return FailureExitStatus;
+      }
+      pending.produce = ProduceText(reportPage);
     } else if (output.kind == OutputKind::Table) {
       tableLines = std::make_unique<PairTableLines>(store, *evidence);
       const PairTableLines* lines = tableLines.get();

@@ -1,0 +1,301 @@
+// The interactive HTML report.
+#include "batch/HtmlReport.h"
+
+#include <QFile>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "analysis/PairList.h"
+#include "analysis/SquareCoverage.h"
+#include "batch/PairTexts.h"
+
+namespace {
+
+const char* const PlaceholderNames[] = {"{{TITLE}}", "{{DATA}}", "{{LIBRARY}}",
+                                             "{{SCRIPT}}"};
+
+bool ReadResource(const char* name, std::string* text) {
+  QFile file(QString::fromUtf8(name));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = file.readAll();
+  text->assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+  return true;
+}
+
+// The axes of one view, widened by a step where a range is empty (all
+// pairs at one value) so that the page can still place them.
+ChartAxes ReportAxes(const PairStore& store, const ChartView& view,
+                     const std::vector<KinshipPoint>* kinship) {
+  ChartView axesView = view;
+  axesView.kinshipPoints = kinship;
+  ChartAxes axes = ChartAxesOf(store, axesView);
+  if (axes.xHigh <= axes.xLow) axes.xHigh = axes.xLow + axes.xStep;
+  if (axes.yHigh <= axes.yLow) axes.yHigh = axes.yLow + axes.yStep;
+  return axes;
+}
+
+// Places the squares of one view in the page's plot, in whole pixels.
+class ReportProjection {
+ public:
+  ReportProjection(const ChartAxes& axes, const ReportPlot& plot)
+      : axes(axes),
+        left(plot.left),
+        top(plot.top),
+        width(plot.width - plot.left - plot.right),
+        height(plot.height - plot.top - plot.bottom) {}
+  int X(double value) const {
+    return static_cast<int>(std::lround(left + (value - axes.xLow) * width / (axes.xHigh - axes.xLow)));
+  }
+  int Y(double value) const {
+    return static_cast<int>(
+        std::lround(top + height - (value - axes.yLow) * height / (axes.yHigh - axes.yLow)));
+  }
+  // A coverage of the plot with room for the squares on its edges.
+  std::unique_ptr<SquareCoverage> NewCoverage(int half) const {
+    return std::make_unique<SquareCoverage>(left - half, top - half, left + width + half + 1,
+                                            top + height + half + 1, half);
+  }
+
+ private:
+  ChartAxes axes;
+  int left, top, width, height;
+};
+
+void AppendJsonString(const char* text, std::string* json) {
+  *json += '"';
+  for (const char* p = text; *p != '\0'; p++) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      *json += '\\';
+      *json += static_cast<char>(c);
+    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+      // Markup characters too, so the JSON never ends its script element.
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      *json += escaped;
+    } else {
+      *json += static_cast<char>(c);
+    }
+  }
+  *json += '"';
+}
+
+// A number as the table writes it (six decimals); null when it has no
+// value.
+void AppendJsonDecimal(double value, std::string* json) {
+  *json += std::isfinite(value) ? FormatSixDecimals(value) : "null";
+}
+
+std::string HexColor(RgbColor color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", color & 0xFFFFFFu);
+  return text;
+}
+
+void AppendAxes(const ChartAxes& axes, const char* xTitle, const char* yTitle,
+                std::string* json) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "{\"x\":{\"min\":%.17g,\"max\":%.17g,\"step\":%.17g,\"title\":\"%s\"},"
+                "\"y\":{\"min\":%.17g,\"max\":%.17g,\"step\":%.17g,\"title\":\"%s\"},"
+                "\"decimals\":%d",
+                axes.xLow, axes.xHigh, axes.xStep, xTitle, axes.yLow, axes.yHigh, axes.yStep,
+                yTitle, axes.decimals);
+  *json += text;
+}
+
+// One pair's row: the table's columns, in its order.
+void AppendPairRow(const PairSummary& pair, const PairEvidence& evidence, std::string* json) {
+  *json += '[';
+  AppendJsonString(pair.person1->familyId.Text(), json);
+  *json += ',';
+  AppendJsonString(pair.person1->personId.Text(), json);
+  *json += ',';
+  AppendJsonString(pair.person2->familyId.Text(), json);
+  *json += ',';
+  AppendJsonString(pair.person2->personId.Text(), json);
+  *json += ',' + std::to_string(pair.markers) + ',';
+  AppendJsonDecimal(pair.ibsMean, json);
+  *json += ',';
+  AppendJsonDecimal(pair.ibsStdDev, json);
+  *json += ',';
+  AppendJsonString(RelationshipNames[pair.relationship], json);
+  *json += ',';
+  AppendJsonDecimal(pair.outlierScore, json);
+  for (uint32_t count : {evidence.ibs.ibs0, evidence.ibs.ibs1, evidence.ibs.ibs2,
+                         evidence.kin.markers}) {
+    *json += ',' + std::to_string(count);
+  }
+  for (double value : {evidence.hethetShare, evidence.ibs0Share, evidence.kinship,
+                       evidence.expectedKinship}) {
+    *json += ',';
+    AppendJsonDecimal(value, json);
+  }
+  *json += ',';
+  AppendJsonString(DegreeName(evidence.inferred), json);
+  *json += evidence.flagged ? ",1]" : ",0]";
+}
+
+}  // namespace
+
+bool ReadReportPageParts(ReportPageParts* parts) {
+  return ReadResource(":/report/ReportPage.html", &parts->page) &&
+         ReadResource(":/report/ReportPage.js", &parts->script) &&
+         ReadResource(":/report/echarts.min.js", &parts->library);
+}
+
+std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view,
+                                   const std::vector<KinshipPoint>& kinship,
+                                   const ReportPlot& plot) {
+  const ReportProjection ibs(ReportAxes(store, view, nullptr), plot);
+  const ReportProjection kin(ReportAxes(store, view, &kinship), plot);
+  // One coverage per class and view: a square hidden by its own class's
+  // squares stays hidden whichever classes are shown, so leaving it out
+  // never changes the picture.
+  const int half = plot.square / 2 > 1 ? plot.square / 2 : 1;
+  std::unique_ptr<SquareCoverage> ibsCover[RelationshipClassCount];
+  std::unique_ptr<SquareCoverage> kinCover[RelationshipClassCount];
+  for (int c = 0; c < RelationshipClassCount; c++) {
+    ibsCover[c] = ibs.NewCoverage(half);
+    kinCover[c] = kin.NewCoverage(half);
+  }
+  ShownPairFilter shown(store, view);
+  std::vector<int64_t> reported;
+  for (int64_t i = store.Count() - 1; i >= 0; i--) {
+    const PairRecord& record = store.records[i];
+    if (!shown.Shows(record)) continue;
+    const int c = record.relationship;
+    // Both coverages are marked, so both are asked.
+    bool shows = ibsCover[c]->CoverUnlessHidden(ibs.X(IbsMean(record)), ibs.Y(IbsStdDev(record)));
+    const KinshipPoint& point = kinship[record.analysisIndex];
+    if (!std::isnan(point.kinship) &&
+        kinCover[c]->CoverUnlessHidden(kin.X(point.kinship), kin.Y(point.ibs0Share))) {
+      shows = true;
+    }
+    if (shows) reported.push_back(i);
+  }
+  return reported;
+}
+
+std::string ReportDataJson(const PairStore& store, const ChartView& view,
+                           const std::vector<KinshipPoint>& kinship,
+                           const EvidenceSource& evidence, const std::vector<int64_t>& reported,
+                           const ReportPlot& plot, bool kinshipView) {
+  std::string json = "{\"title\":";
+  AppendJsonString(view.chartTitle.Text(), &json);
+  json += kinshipView ? ",\"view\":\"kinship\"" : ",\"view\":\"ibs\"";
+  char text[256];
+  std::snprintf(text, sizeof text,
+                ",\"plot\":{\"width\":%d,\"height\":%d,\"left\":%d,\"top\":%d,\"right\":%d,"
+                "\"bottom\":%d,\"square\":%d}",
+                plot.width, plot.height, plot.left, plot.top, plot.right, plot.bottom,
+                plot.square);
+  json += text;
+  json += ",\"axes\":{\"ibs\":";
+  AppendAxes(ReportAxes(store, view, nullptr), "IBS mean", "IBS standard deviation", &json);
+  json += "},\"kinship\":";
+  AppendAxes(ReportAxes(store, view, &kinship), "Kinship (KING-robust)", "IBS0 share", &json);
+  json += ",\"bounds\":[";
+  for (int b = 0; b < 4; b++) {
+    std::snprintf(text, sizeof text, "%s%.17g", b > 0 ? "," : "", DegreeBounds[b]);
+    json += text;
+  }
+  std::snprintf(text, sizeof text, "],\"parentOffspringShare\":%.17g,\"boundColor\":\"%s\"}}",
+                ParentOffspringIbs0Share, HexColor(BoundLineColor).c_str());
+  json += text;
+
+  // The shown and reported pairs of each class.
+  int64_t shownCount[RelationshipClassCount] = {};
+  int64_t reportedCount[RelationshipClassCount] = {};
+  ShownPairFilter shown(store, view);
+  for (const PairRecord& record : store.records) {
+    if (shown.Shows(record)) shownCount[record.relationship]++;
+  }
+  for (int64_t i : reported) reportedCount[store.records[i].relationship]++;
+  json += ",\"classes\":[";
+  bool first = true;
+  for (int c = 0; c < RelationshipClassCount; c++) {
+    if (!view.classVisible[c]) continue;
+    json += first ? "{\"name\":" : ",{\"name\":";
+    first = false;
+    AppendJsonString(RelationshipNames[c], &json);
+    std::snprintf(text, sizeof text,
+                  ",\"color\":\"%s\",\"outline\":\"%s\",\"shown\":%lld,\"reported\":%lld}",
+                  HexColor(view.classColors[c]).c_str(),
+                  HexColor(view.classOutlineColors[c]).c_str(),
+                  static_cast<long long>(shownCount[c]), static_cast<long long>(reportedCount[c]));
+    json += text;
+  }
+  json += "],\"columns\":[";
+  std::string header = PairTableHeader();
+  header.pop_back();
+  size_t start = 0;
+  while (start <= header.size()) {
+    size_t tab = header.find('\t', start);
+    if (tab == std::string::npos) tab = header.size();
+    if (start > 0) json += ',';
+    AppendJsonString(header.substr(start, tab - start).c_str(), &json);
+    start = tab + 1;
+  }
+  json += "],\"pairs\":[";
+  for (size_t k = 0; k < reported.size(); k++) {
+    if (k > 0) json += ",\n";
+    const PairRecord& record = store.records[reported[k]];
+    AppendPairRow(store.Summary(record), evidence.Of(record), &json);
+  }
+  json += "]}";
+  return json;
+}
+
+std::string MakeReportPage(const ReportPageParts& parts, const std::string& title,
+                           const std::string& dataJson) {
+  auto scriptSafe = [](const std::string& code) {
+    // "</script" (any case) and "<!--" would change how the browser reads
+    // an inline script; within the strings where they can stand, "<\/"
+    // and "<\!--" mean the same.
+    std::string safe;
+    safe.reserve(code.size());
+    for (size_t i = 0; i < code.size(); i++) {
+      if (code[i] == '<' && (code.compare(i, 4, "<!--") == 0 ||
+                             (code.compare(i, 2, "</") == 0 &&
+                              QString::fromUtf8(code.substr(i + 2, 6)).toLower() == "script"))) {
+        safe += "<\\";
+        safe += code[i + 1];
+        i++;
+        continue;
+      }
+      safe += code[i];
+    }
+    return safe;
+  };
+  std::string escapedTitle;
+  for (char c : title) {
+    switch (c) {
+      case '&': escapedTitle += "&amp;"; break;
+      case '<': escapedTitle += "&lt;"; break;
+      case '>': escapedTitle += "&gt;"; break;
+      case '"': escapedTitle += "&quot;"; break;
+      default: escapedTitle += c;
+    }
+  }
+  const std::string values[] = {escapedTitle, dataJson, scriptSafe(parts.library),
+                                scriptSafe(parts.script)};
+  std::string page;
+  size_t at = 0;
+  for (;;) {
+    size_t next = std::string::npos;
+    int which = -1;
+    for (int p = 0; p < 4; p++) {
+      size_t found = parts.page.find(PlaceholderNames[p], at);
+      if (found < next) next = found, which = p;
+    }
+    if (which < 0) break;
+    page.append(parts.page, at, next - at);
+    page += values[which];
+    at = next + std::string(PlaceholderNames[which]).size();
+  }
+  page.append(parts.page, at, std::string::npos);
+  return page;
+}

@@ -1,0 +1,65 @@
+// HtmlReport: the run's chart as one self-contained, interactive HTML page
+// (pelmark-batch --html), for pipelines whose users have no desktop.
+//
+// The page draws the chart with the plotting library it carries inline
+// (nothing is fetched when it is opened): the desktop program's axes,
+// colours and order (most outlying on top), in either view (IBS mean and
+// SD, or kinship and IBS0 share). Hovering a square names its pair; a box
+// or lasso lists the pairs under it in a table, which downloads as TSV in
+// the --table format; check boxes show or hide a class.
+//
+// Its data is JSON in the element with id "pelmark-data": the page's
+// geometry and axes, the classes with their colours and counts, and the
+// reported pairs with the table's columns, most outlying first. A pair is
+// reported when its square shows in the page's chart in at least one view
+// for some choice of classes: the squares that the same class's squares
+// above them hide completely are left out, as the desktop drawing leaves
+// them out, so a million pairs give a page of a few megabytes that opens
+// in seconds and draws exactly what drawing every pair would.
+#ifndef PELMARK_BATCH_HTMLREPORT_H_
+#define PELMARK_BATCH_HTMLREPORT_H_
+
+#include <string>
+#include <vector>
+
+#include "analysis/ChartDrawing.h"
+#include "analysis/PairEvidence.h"
+#include "analysis/PairStore.h"
+
+// The page's template and what goes into it, as built into the tool.
+struct ReportPageParts {
+  std::string page;     // the HTML, with the placeholders below
+  std::string script;   // the page's own script
+  std::string library;  // the plotting library
+};
+// Reads the parts from the tool's resources. False when one is missing.
+bool ReadReportPageParts(ReportPageParts* parts);
+
+// The chart's place in the page, in CSS pixels: the chart element's size,
+// the plot frame's margins inside it, and the side of a square.
+struct ReportPlot {
+  int width = 960, height = 600;
+  int left = 80, top = 20, right = 30, bottom = 60;
+  int square = 8;
+};
+
+// Store positions of the reported pairs (see above), most outlying first.
+// The view decides the shown pairs; kinship holds KinshipPoints of store.
+std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view,
+                                   const std::vector<KinshipPoint>& kinship,
+                                   const ReportPlot& plot);
+
+// The JSON of the data element for the reported pairs; the page opens on
+// the kinship view when kinshipView is set.
+std::string ReportDataJson(const PairStore& store, const ChartView& view,
+                           const std::vector<KinshipPoint>& kinship,
+                           const EvidenceSource& evidence, const std::vector<int64_t>& reported,
+                           const ReportPlot& plot, bool kinshipView);
+
+// The whole page: parts.page with the title, the data, the library and
+// the script put in. Text that would end an inline script early is
+// escaped.
+std::string MakeReportPage(const ReportPageParts& parts, const std::string& title,
+                           const std::string& dataJson);
+
+#endif  // PELMARK_BATCH_HTMLREPORT_H_
