@@ -440,10 +440,12 @@ int RunBatch(const BatchOptions& options, char* programName) {
     } else if (output.kind == OutputKind::Mendel) {
       pending.produce = ProduceText(personLists.mendel);
     } else if (output.kind == OutputKind::Html) {
+      auto start = std::chrono::steady_clock::now();
       if (!MakeHtmlReportPage(options, store, view, kinshipPoints, *evidence, &reportPage)) {
         Report("pelmark-batch: the HTML report could not be made: its page is missing");
         return FailureExitStatus;
       }
+      times.draw += SecondsSince(start);
       pending.produce = ProduceText(reportPage);
     } else if (output.kind == OutputKind::Table) {
       tableLines = std::make_unique<PairTableLines>(store, *evidence);

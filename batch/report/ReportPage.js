@@ -140,7 +140,7 @@
     const series = state.view === 'kinship' ? boundSeries(axes) : [];
     series.push({
       id: 'pairs', type: 'scatter', symbol: 'rect', symbolSize: data.plot.square,
-      data: buildPoints(), animation: false, large: false, progressive: 20000,
+      data: buildPoints(), animation: false, large: false, progressive: 0,
       itemStyle: {borderWidth: 1, opacity: 1}, emphasis: {scale: false, focus: 'none'}, z: 2,
     });
     chart.setOption({

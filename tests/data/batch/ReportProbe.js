@@ -3,7 +3,13 @@
 // person would, with pointer events and clicks, and writes what the page
 // then shows into <pre id="pelmark-probe">, one "key value" line each:
 //   error MESSAGE      any script error
+//   fetched URL;...    what the page loaded from elsewhere (it should be
+//                      nothing)
+//   view NAME          the view the chart shows
+//   counts TEXT        the line of counts above the chart
+//   classes NAME;...   the class check boxes
 //   axes XMIN XMAX YMIN YMAX
+//   plot WIDTH HEIGHT SQUARE  the plot frame and a square, in pixels
 //   points KEY;KEY...  the pairs of the drawn squares, in drawing order
 //   hover TEXT         the tooltip over the square of data.pairs[hover]
 //   box KEY;KEY...     the pairs the selection table lists after a drag
@@ -12,7 +18,8 @@
 //   lasso KEY;KEY...   the table after a lasso through the given corners
 //   unchecked N        squares drawn after unticking the class `uncheck`
 // A KEY is FID1,IID1,FID2,IID2. The location's hash asks for the actions:
-// #hover=K&box=X0,X1,Y0,Y1&lasso=X,Y;X,Y;X,Y&uncheck=NAME (data units).
+// #view=V&hover=K&box=X0,X1,Y0,Y1&lasso=X,Y;X,Y;X,Y&uncheck=NAME (data
+// units; the view, ibs or kinship, is chosen first).
 (function () {
   'use strict';
   const out = [];
@@ -56,8 +63,24 @@
         return [f1, i1, f2, i2].join(',');
       }).join(';');
     };
-    const axes = data.axes[data.view];
+    if (params.has('view')) {
+      const select = document.getElementById('view');
+      select.value = params.get('view');
+      select.dispatchEvent(new Event('change'));
+      await wait(100);
+    }
+    const view = document.getElementById('view').value;
+    out.push('view ' + view);
+    out.push('fetched ' + performance.getEntriesByType('resource').map(function (entry) {
+      return entry.name;
+    }).join(';'));
+    out.push('counts ' + document.getElementById('counts').textContent);
+    out.push('classes ' + Array.from(document.querySelectorAll('#classes input')).map(
+        function (box) { return box.dataset.className; }).join(';'));
+    const axes = data.axes[view];
     out.push('axes ' + [axes.x.min, axes.x.max, axes.y.min, axes.y.max].join(' '));
+    const grid = chart.getModel().getComponent('grid').coordinateSystem.getRect();
+    out.push('plot ' + [grid.width, grid.height, data.plot.square].join(' '));
     const seriesData = series().getData();
     const drawn = [];
     for (let i = 0; i < seriesData.count(); i++) drawn.push(key(seriesData.getRawDataItem(i).value[2]));
@@ -66,8 +89,8 @@
     if (params.has('hover')) {
       const row = data.pairs[Number(params.get('hover'))];
       const col = data.columns;
-      const at = toScreen(row[col.indexOf(data.view === 'ibs' ? 'IBS_MEAN' : 'KINSHIP')],
-                          row[col.indexOf(data.view === 'ibs' ? 'IBS_SD' : 'IBS0_SHARE')]);
+      const at = toScreen(row[col.indexOf(view === 'ibs' ? 'IBS_MEAN' : 'KINSHIP')],
+                          row[col.indexOf(view === 'ibs' ? 'IBS_SD' : 'IBS0_SHARE')]);
       pointer('move', at[0] + 1, at[1] + 1, 0);
       await wait(300);
       const tip = document.querySelector('.pelmark-tooltip');
