@@ -114,6 +114,73 @@ void DrawTicks(Canvas& canvas, const PlotArea& plot, int labelWidth, int labelHe
   }
 }
 
+// Room made for the axis titles and the legend of an exported chart.
+struct PaperRoom {
+  int fontHeight = 0;   // of the titles and legend, 0: nothing to draw
+  int textHeight = 0;
+};
+
+// Moves the plot frame in from the left and bottom for the axis titles and
+// from the right for a legend as wide as the visible classes' names.
+PaperRoom MakePaperRoom(Canvas& canvas, const ChartView& view, int fontHeight, PlotArea* plot) {
+  PaperRoom room;
+  room.fontHeight = fontHeight;
+  canvas.SetFontName("Arial");
+  canvas.SetFontHeight(fontHeight);
+  canvas.SetFontBold(false);
+  const int th = room.textHeight = canvas.TextHeight("Ag");
+  int nameWidth = 0;
+  for (int c = 0; c < RelationshipClassCount; c++) {
+    if (view.classVisible[c]) nameWidth = std::max(nameWidth, canvas.TextWidth(ClassLegendNames[c]));
+  }
+  plot->left += th * 3 / 2;
+  plot->bottom -= th * 3 / 2;
+  if (nameWidth > 0) plot->right -= th / 2 + th * 2 / 3 + th / 3 + nameWidth + th / 2;
+  plot->width = plot->right - plot->left;
+  plot->height = plot->top - plot->bottom;
+  return room;
+}
+
+// The axis titles: across, centred below the tick labels; up, centred left
+// of them.
+void DrawAxisTitles(Canvas& canvas, const ChartView& view, const PlotArea& plot,
+                    const PaperRoom& room, int labelWidth, int labelHeight) {
+  const AxisTitles titles = AxisTitlesOf(view.kinshipPoints != nullptr);
+  canvas.SetFontName("Arial");
+  canvas.SetFontHeight(room.fontHeight);
+  canvas.SetFontBold(false);
+  const int th = room.textHeight;
+  const int xWidth = canvas.TextWidth(titles.x);
+  canvas.TextOut(plot.left + (plot.width - xWidth) / 2, plot.bottom + labelHeight * 4 / 3 + th / 6,
+                 titles.x);
+  const int yWidth = canvas.TextWidth(titles.y);
+  canvas.TextOutUp(plot.left - labelWidth * 4 / 3 - th * 4 / 3,
+                   plot.bottom + plot.height / 2 + yWidth / 2, titles.y);
+}
+
+// The legend right of the frame: a square in each drawn class's colours
+// and its name, one class a line from the frame's top.
+void DrawLegend(Canvas& canvas, const ChartView& view, const PlotArea& plot,
+                const PaperRoom& room, unsigned drawnClasses, RgbColor background) {
+  const int th = room.textHeight;
+  const int side = th * 2 / 3;
+  const int x = plot.right + th / 2;
+  int y = std::min(plot.top, plot.bottom);
+  canvas.SetFontName("Arial");
+  canvas.SetFontHeight(room.fontHeight);
+  canvas.SetFontBold(false);
+  for (int c = 0; c < RelationshipClassCount; c++) {
+    if (!view.classVisible[c] || (drawnClasses & (1u << c)) == 0) continue;
+    canvas.SetBrushColor(view.classColors[c]);
+    canvas.SetPenColor(view.classOutlineColors[c]);
+    canvas.Rectangle(x, y + (th - side) / 2, x + side, y + (th - side) / 2 + side);
+    canvas.SetBrushColor(background);
+    canvas.SetPenColor(BlackColor);
+    canvas.TextOut(x + side + th / 3, y, ClassLegendNames[c]);
+    y += th * 3 / 2;
+  }
+}
+
 // A square to draw: its centre and class.
 struct Square {
   int x, y, relationship;
@@ -124,8 +191,9 @@ struct Square {
 // pairs are walked topmost first and a square that the squares above it
 // hide completely is skipped, so millions of pairs in a dense cloud cost
 // a few thousand canvas calls and the picture is the same pixel for pixel.
-void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
-                 const PlotArea& plot, int halfSize) {
+// Returns the classes with a square drawn, bit c for class c.
+unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
+                     const PlotArea& plot, int halfSize) {
   ShownPairFilter shown(store, view);
   const int top = plot.top < plot.bottom ? plot.top : plot.bottom;
   const int bottom = plot.top < plot.bottom ? plot.bottom : plot.top;
@@ -152,7 +220,9 @@ void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
     visible.push_back(square);
   }
   const bool fade = person >= 0;
+  unsigned drawnClasses = 0;
   for (auto square = visible.rbegin(); square != visible.rend(); ++square) {
+    drawnClasses |= 1u << square->relationship;
     const RgbColor fill = view.classColors[square->relationship];
     const RgbColor outline = view.classOutlineColors[square->relationship];
     canvas.SetBrushColor(fade ? FadedColor(fill) : fill);
@@ -161,11 +231,13 @@ void DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
                      square->y + halfSize);
   }
   for (auto square = onTop.rbegin(); square != onTop.rend(); ++square) {
+    drawnClasses |= 1u << square->relationship;
     canvas.SetBrushColor(view.classColors[square->relationship]);
     canvas.SetPenColor(view.classOutlineColors[square->relationship]);
     canvas.Rectangle(square->x - halfSize, square->y - halfSize, square->x + halfSize,
                      square->y + halfSize);
   }
+  return drawnClasses;
 }
 
 void RecordMapping(const PlotArea& plot, bool withData, int halfSize, ChartMapping* mapping) {
@@ -216,6 +288,14 @@ RgbColor FadedColor(RgbColor color) {
 }
 
 RgbColor OutlineColor(RgbColor fill) { return fill & 0xFF707070u; }
+
+const char* const ClassLegendNames[RelationshipClassCount] = {
+    "Sib-pairs", "Half-sibs", "Parent-Offspring", "Unrelated", "Other Relatives"};
+
+AxisTitles AxisTitlesOf(bool kinshipView) {
+  if (kinshipView) return AxisTitles{"Kinship (KING-robust)", "IBS0 share"};
+  return AxisTitles{"IBS mean", "IBS standard deviation"};
+}
 
 ChartAxes ChartAxesOf(const PairStore& store, const ChartView& view) {
   PlotArea plot;
@@ -302,7 +382,16 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
     plot.height = plot.top - plot.bottom;
   }
 
+  PaperRoom paper;
+  if (view.forPaper && tickFontHeight > 2) paper = MakePaperRoom(canvas, view, tickFontHeight, &plot);
+  const RgbColor background = onScreen ? ButtonFaceColor : WhiteColor;
+
   canvas.Rectangle(plot.left, plot.bottom + 1, plot.right, plot.top);
+  if (paper.fontHeight > 0) {
+    DrawAxisTitles(canvas, view, plot, paper, labelWidth, labelHeight);
+    canvas.SetFontName("Courier New");  // the tick labels' font again
+    canvas.SetFontHeight(tickFontHeight);
+  }
 
   if (plot.meanSpan * plot.sdSpan == 0) {
     if (onScreen && mapping != nullptr) RecordMapping(plot, false, 0, mapping);
@@ -313,7 +402,8 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
   if (view.kinshipPoints != nullptr) DrawBoundLines(canvas, plot);
 
   int halfSize = labelHeight / 4 > 2 ? labelHeight / 4 : 2;
-  DrawSquares(canvas, store, view, plot, halfSize);
+  const unsigned drawnClasses = DrawSquares(canvas, store, view, plot, halfSize);
+  if (paper.fontHeight > 0) DrawLegend(canvas, view, plot, paper, drawnClasses, background);
 
   if (onScreen && mapping != nullptr) RecordMapping(plot, true, halfSize, mapping);
 }

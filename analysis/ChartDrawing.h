@@ -29,6 +29,9 @@ struct ChartView {
   // A person (pedigree index) whose shown pairs are drawn in their colours
   // on top of the others, which fade; -1: none.
   int highlightedPerson = -1;
+  // Exported charts: axis titles, and a legend of the shown classes right
+  // of the plot. Off, the chart is drawn exactly as on screen.
+  bool forPaper = false;
 };
 
 // Where the chart of view places a stored pair: IBS mean across and IBS
@@ -47,6 +50,19 @@ inline bool ChartPoint(const ChartView& view, const PairRecord& record, double* 
   *up = point.ibs0Share;
   return true;
 }
+
+// The legend's names of the classes, as the desktop program's legend
+// writes them: "Sib-pairs", "Half-sibs", "Parent-Offspring", "Unrelated",
+// "Other Relatives".
+extern const char* const ClassLegendNames[RelationshipClassCount];
+
+// The axis titles of a view: "IBS mean" and "IBS standard deviation", or
+// "Kinship (KING-robust)" and "IBS0 share".
+struct AxisTitles {
+  const char* x;
+  const char* y;
+};
+AxisTitles AxisTitlesOf(bool kinshipView);
 
 // Colour of the degree bound lines of the kinship view.
 const RgbColor BoundLineColor = 0xC8C8C8;

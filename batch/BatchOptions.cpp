@@ -82,7 +82,9 @@ const char* const Footer =
     "             one square per pair in the colour of its class (sib red,\n"
     "             half-sib green, parent-offspring yellow, unrelated cyan,\n"
     "             other relatives teal), the most outlying on top. The format\n"
-    "             follows the file name: .png, .svg or .pdf.\n"
+    "             follows the file name: .png, .svg or .pdf. Axis titles and\n"
+    "             a legend of the drawn classes are added unless\n"
+    "             --plain-chart is given.\n"
     "  --html     one self-contained HTML page (nothing fetched when opened):\n"
     "             the chart in either view, hover naming the pair, box and\n"
     "             lasso selection listing the pairs below with a TSV download,\n"
@@ -300,6 +302,9 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
                  "kinship (kinship and IBS0 share)")
       ->type_name("NAME")
       ->check(axesNames);
+  app.add_flag("--plain-chart", options->plainChart,
+               "Draw the chart as the desktop program shows it,\n"
+               "without axis titles and legend");
   std::string size;
   app.add_option("--size", size,
                  "Chart size: pixels for PNG and SVG (default\n"

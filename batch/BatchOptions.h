@@ -37,6 +37,7 @@ struct BatchOptions {
   int top = -1;             // rows of the lists; negative: all
   bool flaggedOnly = false;  // the lists keep only pairs whose evidence is flagged
   bool kinshipAxes = false;  // the chart: kinship across, IBS0 share up
+  bool plainChart = false;   // the chart without axis titles and legend, as on screen
   int chartWidth = 0;       // 0 with chartHeight 0: the default size
   int chartHeight = 0;
   bool titleGiven = false;

@@ -199,6 +199,7 @@ ChartView MakeChartView(const BatchOptions& options) {
   view.selectedFamily = options.family.c_str();
   view.minGenotypes = options.minGenotypes;
   for (int c = 0; c < RelationshipClassCount; c++) view.classVisible[c] = options.classVisible[c];
+  view.forPaper = !options.plainChart;
   return view;
 }
 
@@ -397,6 +398,11 @@ int RunBatch(const BatchOptions& options, char* programName) {
   if (StreamsPairs(options) && (!options.personsFile.empty() || !options.mendelFile.empty())) {
     Report("pelmark-batch: --persons and --mendel need every pair in memory: they do not go "
            "with a streamed run");
+    return UsageExitStatus;
+  }
+  if (StreamsPairs(options) && !options.htmlFile.empty()) {
+    Report("pelmark-batch: --html needs every pair in memory and cannot be made by a "
+           "streamed run");
     return UsageExitStatus;
   }
   if (StreamsPairs(options)) return RunStreamed(options, markers, programName);

@@ -221,6 +221,8 @@ std::string ReportDataJson(const PairStore& store, const ChartView& view,
     json += first ? "{\"name\":" : ",{\"name\":";
     first = false;
     AppendJsonString(RelationshipNames[c], &json);
+    json += ",\"label\":";
+    AppendJsonString(ClassLegendNames[c], &json);
     std::snprintf(text, sizeof text,
                   ",\"color\":\"%s\",\"outline\":\"%s\",\"shown\":%lld,\"reported\":%lld}",
                   HexColor(view.classColors[c]).c_str(),

@@ -116,6 +116,7 @@ ChartView MakeView(const BatchOptions& options, const std::string& defaultTitle)
   view.selectedFamily = options.family.c_str();
   view.minGenotypes = options.minGenotypes;
   for (int c = 0; c < RelationshipClassCount; c++) view.classVisible[c] = options.classVisible[c];
+  view.forPaper = !options.plainChart;
   return view;
 }
 

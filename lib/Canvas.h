@@ -31,6 +31,11 @@ class Canvas {
   // Draws text with its top-left corner at (x, y), on a background painted
   // in the brush colour; the text itself is black.
   virtual void TextOut(int x, int y, const char* text) = 0;
+  // Draws text turned a quarter counter-clockwise, reading upwards, on a
+  // background painted in the brush colour: the turned box spans x to
+  // x + TextHeight across and y - TextWidth to y down (so (x, y) is its
+  // bottom-left corner). A canvas that cannot turn text writes it across.
+  virtual void TextOutUp(int x, int y, const char* text) { TextOut(x, y, text); }
   // Draws a line in the pen colour from the current position to (x, y).
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;

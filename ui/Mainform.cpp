@@ -1,5 +1,6 @@
 #include "ui/Mainform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -36,6 +38,7 @@
 #include "analysis/PersonSuspects.h"
 #include "ui/Aboutbox.h"
 #include "ui/Changetitle.h"
+#include "ui/ChartImage.h"
 #include "ui/ColorShape.h"
 #include "ui/Detailunit.h"
 #include "ui/DialogSeam.h"
@@ -92,6 +95,13 @@ TMainScreen::TMainScreen(QWidget* parent) : QWidget(parent) {
   setWindowIcon(ProgramIcon());
   setFont(FormFont());
   BuildControls();
+  saveChartAction = new QAction(QStringLiteral("Save chart..."), this);
+  saveChartAction->setObjectName(QStringLiteral("SaveChartAction"));
+  saveChartAction->setShortcut(QKeySequence::Save);
+  addAction(saveChartAction);
+  PaintBox->addAction(saveChartAction);
+  PaintBox->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(saveChartAction, &QAction::triggered, this, &TMainScreen::SaveChartClick);
   resize(FromDesign120(681), FromDesign120(419));
   FormCreate();
   AddMainShortcuts(this);
@@ -418,6 +428,32 @@ void TMainScreen::PrintButtonClick() {
   PainterCanvas canvas(&painter, palette());
   DrawChart(canvas, store, view, left, bottom, right, top, false, nullptr);
   painter.end();
+}
+
+void TMainScreen::SaveChartClick() {
+  const QString path = DialogSeam::Current().SaveFileName(
+      this, QStringLiteral("Save Chart"),
+      {QStringLiteral("PNG Images (*.png)"), QStringLiteral("SVG Drawings (*.svg)"),
+       QStringLiteral("PDF Documents (*.pdf)")},
+      QStringLiteral("png"));
+  if (path.isEmpty()) return;
+  ChartFormat format = ChartFormat::Png;
+  if (!ChartFormatOf(path.toStdString(), &format)) {
+    DialogSeam::Current().ErrorBox(this, QStringLiteral("A chart is saved as .png, .svg or .pdf"),
+                                   QMessageBox::Cancel);
+    return;
+  }
+  ChartView paper = view;
+  paper.forPaper = true;
+  std::string bytes;
+  bool openFailed = false;
+  if (!RenderChart(store, paper, format, 0, 0, &bytes) ||
+      !WriteFileAtomically(QFile::encodeName(path).constData(), bytes, &openFailed)) {
+    DialogSeam::Current().ErrorBox(this,
+                                   openFailed ? QStringLiteral("Error opening output file!")
+                                              : QStringLiteral("Error writing output file!"),
+                                   QMessageBox::Cancel);
+  }
 }
 
 void TMainScreen::ShapeMouseUp(ColorShape* shape) {

@@ -27,6 +27,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QPushButton;
 class QRubberBand;
 class TAboutBox;
@@ -95,6 +96,10 @@ class TMainScreen : public QWidget {
   void QuitButtonClick();
   // Prints the chart on one page inside 10 % margins.
   void PrintButtonClick();
+  // "Save chart..." (Ctrl+S, or the chart's context menu): the chart as
+  // exported for papers, with axis titles and a legend, into a .png, .svg
+  // or .pdf file the user names.
+  void SaveChartClick();
   // Changes the colour of the shape's class (its tag).
   void ShapeMouseUp(ColorShape* shape);
 
@@ -146,6 +151,7 @@ class TMainScreen : public QWidget {
   QFrame* DisplayPanel = nullptr;
   QWidget* PaintBox = nullptr;
   QRubberBand* band = nullptr;
+  QAction* saveChartAction = nullptr;
 
   TChangeTitleForm* changeTitleForm = nullptr;  // not owned
   TLoadOptionsForm* loadOptionsForm = nullptr;  // not owned

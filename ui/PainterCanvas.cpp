@@ -98,6 +98,18 @@ void PainterCanvas::TextOut(int x, int y, const char* text) {
   painter_->drawText(QPoint(x, y + metrics.ascent()), s);
 }
 
+void PainterCanvas::TextOutUp(int x, int y, const char* text) {
+  QString s = FromCanvasText(text);
+  QFontMetrics metrics = painter_->fontMetrics();
+  painter_->save();
+  painter_->translate(x, y);
+  painter_->rotate(-90);
+  painter_->fillRect(QRect(0, 0, metrics.horizontalAdvance(s), metrics.height()), brushColor_);
+  painter_->setPen(QPen(Qt::black));
+  painter_->drawText(QPoint(0, metrics.ascent()), s);
+  painter_->restore();
+}
+
 void PainterCanvas::MoveTo(int x, int y) { position_ = QPoint(x, y); }
 
 void PainterCanvas::LineTo(int x, int y) {

@@ -36,6 +36,7 @@ class PainterCanvas : public Canvas {
   int TextWidth(const char* text) override;
   int TextHeight(const char* text) override;
   void TextOut(int x, int y, const char* text) override;
+  void TextOutUp(int x, int y, const char* text) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void Rectangle(int x1, int y1, int x2, int y2) override;

@@ -272,7 +272,7 @@
     swatch.style.borderColor = cls.outline;
     label.appendChild(box);
     label.appendChild(swatch);
-    label.appendChild(document.createTextNode(cls.name + ' (' + cls.shown.toLocaleString('en') +
+    label.appendChild(document.createTextNode(cls.label + ' (' + cls.shown.toLocaleString('en') +
                                               ')'));
     classesElement.appendChild(label);
   });

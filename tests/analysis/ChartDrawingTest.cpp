@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -383,6 +384,73 @@ TEST_F(ChartDrawingTest, KinshipViewPlacesPairsByKinshipAndDrawsTheBounds) {
   ASSERT_EQ(vertical.size(), 4u);
   for (int i = 0; i < 4; i++) EXPECT_EQ(vertical[i], pixelX(DegreeBounds[i]));
   EXPECT_EQ(horizontal, 1);
+}
+
+// Exported charts: the plain drawing moved in for an axis title left and
+// below and for a legend right of the frame, listing each visible class
+// that has a square drawn, in its colours; the titles follow the view.
+TEST_F(ChartDrawingTest, PaperChartHasAxisTitlesAndALegendOfTheDrawnClasses) {
+  pairs.SetRanges(1, 1.5, 0.4, 0.7);
+  pairs.Add(1.5, 0.5, SibPair);
+  pairs.Add(1.0, 0.6, Unrelated);
+  pairs.Add(1.2, 0.7, OtherRelative);    // a hidden class
+  pairs.Add(1.3, 0.4, ParentOffspring);  // hidden below
+  view.classVisible[ParentOffspring] = false;
+  const std::vector<KinshipPoint> points = {{0.25f, 0.03f}, {-0.02f, 0.11f}, {0.1f, 0.0f},
+                                            {0.2f, 0.0f}};
+  struct Case {
+    bool kinship;
+    const char* across;
+    const char* up;
+  };
+  for (const Case& c : {Case{false, "IBS mean", "IBS standard deviation"},
+                        Case{true, "Kinship (KING-robust)", "IBS0 share"}}) {
+    SCOPED_TRACE(c.across);
+    view.kinshipPoints = c.kinship ? &points : nullptr;
+    view.forPaper = false;
+    RecordingCanvas plain;
+    DrawChart(plain, pairs.store, view, 0, 600, 800, 0, false, nullptr);
+    view.forPaper = true;
+    RecordingCanvas paper;
+    DrawChart(paper, pairs.store, view, 0, 600, 800, 0, false, nullptr);
+
+    EXPECT_TRUE(plain.Calls(Op::TextOutUp).empty());
+    for (const std::string& text : plain.Texts()) EXPECT_NE(text, c.across);
+    const Call plainFrame = plain.Calls(Op::Rectangle).at(0);
+    const Call frame = paper.Calls(Op::Rectangle).at(0);
+    EXPECT_GT(frame.a, plainFrame.a) << "room for the title up";
+    EXPECT_LT(frame.b, plainFrame.b) << "room for the title across";
+    EXPECT_LT(frame.c, plainFrame.c) << "room for the legend";
+
+    std::vector<Call> texts = paper.Calls(Op::TextOut);
+    auto across = std::find_if(texts.begin(), texts.end(),
+                               [&](const Call& call) { return call.text == c.across; });
+    ASSERT_NE(across, texts.end());
+    const int acrossWidth = RecordingCanvas::WidthFor(c.across, across->fontHeight);
+    EXPECT_NEAR(across->a + acrossWidth / 2, (frame.a + frame.c) / 2, 1);
+    EXPECT_GT(across->b, frame.b) << "below the frame";
+    const std::vector<Call> up = paper.Calls(Op::TextOutUp);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].text, c.up);
+    EXPECT_LT(up[0].a + RecordingCanvas::HeightFor(up[0].fontHeight), frame.a);
+    EXPECT_NEAR(up[0].b - RecordingCanvas::WidthFor(c.up, up[0].fontHeight) / 2,
+                (frame.b + frame.d) / 2, 1);
+
+    // The legend: a square in the class's colours, then its name.
+    std::vector<std::string> legend;
+    const Call* square = nullptr;
+    for (const Call& call : paper.calls) {
+      if (call.op == Op::Rectangle && call.a > frame.c) square = &call;
+      if (call.op != Op::TextOut || call.a <= frame.c) continue;
+      ASSERT_NE(square, nullptr) << call.text;
+      legend.push_back(call.text);
+      EXPECT_EQ(square->brushColor, view.classColors[legend.size() == 1 ? SibPair : Unrelated]);
+      EXPECT_EQ(square->penColor,
+                view.classOutlineColors[legend.size() == 1 ? SibPair : Unrelated]);
+    }
+    EXPECT_EQ(legend, (std::vector<std::string>{"Sib-pairs", "Unrelated"}))
+        << "no half-sibs (none drawn), no hidden classes";
+  }
 }
 
 }  // namespace

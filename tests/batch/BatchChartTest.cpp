@@ -149,4 +149,16 @@ TEST(BatchChart, NeedsNoDisplay) {
   EXPECT_EQ(ReadFileText(folder.File("chart.png")).substr(0, 8), PngSignature);
 }
 
+TEST(BatchChart, ChartsHaveAxisTitlesAndALegendUnlessPlain) {
+  const std::string titled = Chart("chart.svg", {});
+  const std::string plain = Chart("plain.svg", {"--plain-chart"});
+  for (const char* text : {">IBS mean<", ">IBS standard deviation<", ">Sib-pairs<",
+                           ">Parent-Offspring<", ">Unrelated<"}) {
+    EXPECT_NE(titled.find(text), std::string::npos) << text;
+    EXPECT_EQ(plain.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(titled.find(">Other Relatives<"), std::string::npos) << "a hidden class";
+  EXPECT_NE(Chart("chart.png", {}), Chart("plain.png", {"--plain-chart"}));
+}
+
 }  // namespace

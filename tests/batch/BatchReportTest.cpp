@@ -306,4 +306,15 @@ TEST_F(BatchReport, ReportOfOneClassOpensOnTheKinshipViewAsAsked) {
       << probe.at("hover");
 }
 
+// A streamed run holds too few pairs for the report: refused, nothing written.
+TEST(BatchReportOptions, StreamedRunRefusesTheReport) {
+  TempFolder folder;
+  BatchResult result = RunBatch({"--stream", "--all-pairs", "--top", "5", "--html",
+                                 folder.File("report.html"), std::string(PELMARK_EXAMPLES) +
+                                 "/example.ped"}, folder.path());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--html"), std::string::npos) << result.err;
+  EXPECT_FALSE(FileExists(folder.File("report.html")));
+}
+
 }  // namespace

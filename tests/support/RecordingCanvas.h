@@ -18,7 +18,10 @@
 
 class RecordingCanvas : public Canvas {
  public:
-  enum class Op { PenColor, BrushColor, FontName, FontHeight, FontBold, TextOut, MoveTo, LineTo, Rectangle };
+  enum class Op {
+    PenColor, BrushColor, FontName, FontHeight, FontBold, TextOut, MoveTo, LineTo, Rectangle,
+    TextOutUp
+  };
 
   // One call. a, b, c, d hold the integer arguments in order (x, y for
   // text and lines; x1, y1, x2, y2 for rectangles; the height or the bold
@@ -65,6 +68,12 @@ class RecordingCanvas : public Canvas {
   int TextHeight(const char*) override { return HeightFor(fontHeight_); }
   void TextOut(int x, int y, const char* text) override {
     Call& call = Record(Op::TextOut);
+    call.a = x;
+    call.b = y;
+    call.text = text;
+  }
+  void TextOutUp(int x, int y, const char* text) override {
+    Call& call = Record(Op::TextOutUp);
     call.a = x;
     call.b = y;
     call.text = text;

@@ -1,5 +1,5 @@
 // The chart drawn into PNG, SVG or PDF bytes.
-#include "batch/ChartImage.h"
+#include "ui/ChartImage.h"
 
 #include <QBuffer>
 #include <QByteArray>
