@@ -1,11 +1,13 @@
 #include "analysis/PairAnalysis.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <string_view>
 #include <vector>
 
 #include "analysis/IbsKernel.h"
@@ -161,14 +163,46 @@ void DropUntypedPairs(std::vector<PairRecord>& records) {
   records.resize(kept);
 }
 
-// Reads Linkage text; with a marker map beside it, only the markers on the
-// chosen chromosomes are loaded.
-void BuildLayoutAndRead(const char* path, const AnalysisOptions& options, Pedigree& pedigree) {
+// Bytes of the Linkage input: the text's own size, or the size of the file
+// at path; -1 when the path names no regular file (its size is unknown).
+int64_t InputBytes(const char* path, const std::string_view* text) {
+  if (text != nullptr) return static_cast<int64_t>(text->size());
+  struct stat status;
+  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<int64_t>(status.st_size);
+}
+
+// Refuses a layout that no line of the input could fill before building it:
+// a line of n columns takes at least 2n - 1 bytes. So a huge count (a
+// large negative skip makes one) is refused at once instead of registering
+// millions of markers first.
+void CheckLayoutFits(const AnalysisOptions& options, int64_t inputBytes) {
+  if (inputBytes < 0) return;
+  const int64_t skipped = std::max(options.skipFirst, 0);
+  const int64_t columns = 5 + skipped + 2 * int64_t{std::max(options.markers, 0)};
+  if (2 * columns - 1 <= inputBytes) return;
+  FatalError(
+      "Loading Pedigree...\nThe pedigree file holds %lld bytes, too few for one line of the "
+      "%lld columns asked for (%d markers of two columns after %lld skipped)",
+      static_cast<long long>(inputBytes), static_cast<long long>(columns), options.markers,
+      static_cast<long long>(skipped));
+}
+
+// Reads Linkage text (from path, or text when given: the whole input in
+// memory); with a marker map beside path, only the markers on the chosen
+// chromosomes are loaded.
+void BuildLayoutAndRead(const char* path, const std::string_view* text,
+                        const AnalysisOptions& options, Pedigree& pedigree) {
+  CheckLayoutFits(options, InputBytes(path, text));
   std::vector<char> chosen;
-  const std::string map = MarkerMapBeside(path);
+  const std::string map = text != nullptr ? std::string() : MarkerMapBeside(path);
   if (!map.empty()) chosen = ChosenMapMarkers(map, path, options.markers, options.chromosomes);
   BuildLoadLayout(pedigree, options.skipFirst, options.markers, chosen);
-  pedigree.LoadFile(path);
+  if (text != nullptr) {
+    pedigree.ReadText(text->data(), text->size());
+  } else {
+    pedigree.LoadFile(path);
+  }
 }
 
 // The registry index of every loaded marker, in load order.
@@ -189,7 +223,10 @@ void CheckPairsOf(const Pedigree& pedigree, bool allPairs) {
 
 // Reads the input at path into pedigree (new and empty) and returns its
 // genotypes; checks the pair bound as soon as the persons are known.
-GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, Pedigree& pedigree,
+// text, when given, is the whole Linkage input in memory (path only names
+// it).
+GenotypeMatrix LoadGenotypes(const char* path, const std::string_view* text,
+                             const AnalysisOptions& options, Pedigree& pedigree,
                              AnalysisTimings* timings, bool checkPairBound = true) {
   auto start = std::chrono::steady_clock::now();
   GenotypeMatrix matrix;
@@ -199,7 +236,7 @@ GenotypeMatrix LoadGenotypes(const char* path, const AnalysisOptions& options, P
         FatalError("The pedigree has %d markers, but at most %lld can be compared.",
                    options.markers, static_cast<long long>(MaxPairMarkers));
       }
-      BuildLayoutAndRead(path, options, pedigree);
+      BuildLayoutAndRead(path, text, options, pedigree);
       if (timings != nullptr) timings->read = SecondsSince(start);
       if (checkPairBound) CheckPairsOf(pedigree, options.allPairs);
       start = std::chrono::steady_clock::now();
@@ -339,8 +376,10 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   store.records = std::move(records);
 }
 
-void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
-                         AnalysisTimings* timings) {
+namespace {
+
+void Analyse(const char* path, const std::string_view* text, const AnalysisOptions& options,
+             PairStore& store, AnalysisTimings* timings) {
   // The old pairs point into the old pedigree: drop them together with it,
   // so nothing (a repaint behind an error box, say) can reach freed persons,
   // and the memory of this load does not add to the last one's.
@@ -353,7 +392,7 @@ void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairS
   auto start = std::chrono::steady_clock::now();
   store.pedigree = std::make_unique<Pedigree>();
   Pedigree& pedigree = *store.pedigree;
-  GenotypeMatrix matrix = LoadGenotypes(path, options, pedigree, timings);
+  GenotypeMatrix matrix = LoadGenotypes(path, text, options, pedigree, timings);
 
   start = std::chrono::steady_clock::now();
   AnalysePairs(matrix, options.allPairs, options.threads, store);
@@ -362,10 +401,24 @@ void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairS
   ProgressHide();
 }
 
+}  // namespace
+
+void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
+                         AnalysisTimings* timings) {
+  Analyse(path, nullptr, options, store, timings);
+}
+
+void AnalysePedigreeText(std::string_view text, const AnalysisOptions& options, PairStore& store,
+                         AnalysisTimings* timings) {
+  AnalysisOptions linkage = options;
+  linkage.form = InputForm::Linkage;
+  Analyse("", &text, linkage, store, timings);
+}
+
 void LoadPedigreeInput(const char* path, const AnalysisOptions& options, PairStore& store,
                        AnalysisTimings* timings) {
   store.Reset();
   store.pedigree = std::make_unique<Pedigree>();
-  GenotypeMatrix matrix = LoadGenotypes(path, options, *store.pedigree, timings, false);
+  GenotypeMatrix matrix = LoadGenotypes(path, nullptr, options, *store.pedigree, timings, false);
   store.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
 }

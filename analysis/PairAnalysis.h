@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/ChromosomeChoice.h"
@@ -86,11 +87,17 @@ struct AnalysisTimings {
 // relationship class, score 0, and keeps the genotype matrix in
 // store.genotypes. The
 // result does not depend on the thread count. Reports progress through
-// the installed ProgressSink. Every problem in the file, and a pair count
-// beyond PairLimit, ends the program through FatalError. The caller scores
+// the installed ProgressSink. Every problem in the file, a pair count
+// beyond PairLimit, and a Linkage layout wider than any line the file's
+// size can hold, end the program through FatalError. The caller scores
 // the pairs afterwards (PairScoring.h). timings, when given, receives the
 // time of each stage.
 void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
+                         AnalysisTimings* timings = nullptr);
+
+// As AnalysePedigreeFile for Linkage text held in memory (options.form is
+// taken as Linkage): the whole input read once, as from a pipe.
+void AnalysePedigreeText(std::string_view text, const AnalysisOptions& options, PairStore& store,
                          AnalysisTimings* timings = nullptr);
 
 // Reads the input at path into store's pedigree and genotypes, as

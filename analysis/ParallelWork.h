@@ -14,7 +14,9 @@ int ThreadCount(int requested);
 // Runs task(i) for every i in [0, count) on `threads` threads, the calling
 // thread among them, and returns when all have finished. The calling
 // thread calls afterTask (when given) after each task it ran, so progress
-// can be shown from the thread that owns the display.
+// can be shown from the thread that owns the display. When a task throws,
+// no further tasks start and the first exception is thrown again here once
+// every thread has stopped.
 void RunTasks(int threads, int64_t count, const std::function<void(int64_t)>& task,
               const std::function<void()>& afterTask = nullptr);
 

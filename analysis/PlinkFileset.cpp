@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <string_view>
 
@@ -45,12 +47,12 @@ bool IsEnd(std::string_view field) {
 }
 
 // The family and individual identifiers of the .fam's persons in file
-// order, split as the pedigree reader splits them (it has read the file
+// order, split as the pedigree reader splits them (it has read the text
 // without complaint, so every person line holds five fields).
-std::vector<std::pair<std::string, std::string>> FamIdentifiers(const std::string& path) {
-  FILE* file = OpenOrFail(path, "pedigree file");
+std::vector<std::pair<std::string, std::string>> FamIdentifiers(std::string_view text,
+                                                                const std::string& path) {
   std::vector<std::pair<std::string, std::string>> ids;
-  LineSource lines(file);
+  LineSource lines(text.data(), text.size());
   char* line = nullptr;
   int length = 0;
   while (lines.Next(&line, &length)) {
@@ -60,10 +62,31 @@ std::vector<std::pair<std::string, std::string>> FamIdentifiers(const std::strin
     if (fields.size() < 2) FatalError("Couldn't read pedigree file %s", path.c_str());
     ids.emplace_back(std::string(fields[0]), std::string(fields[1]));
   }
-  const bool failed = lines.ReadFailed();
-  std::fclose(file);
-  if (failed) FatalError("Couldn't read pedigree file %s", path.c_str());
   return ids;
+}
+
+// The whole file at path, read once (it may be a pipe). A zero byte ends
+// the reading (the reader then tells where it is), so that a device of
+// endless zeros cannot fill the memory.
+std::string ReadWholeFile(const std::string& path, const char* what) {
+  FILE* file = std::fopen(path.c_str(), "r");
+  struct stat status;
+  if (file != nullptr && (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))) {
+    std::fclose(file);
+    file = nullptr;
+  }
+  if (file == nullptr) FatalError("Couldn't open %s %s", what, path.c_str());
+  std::string text;
+  char block[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof(block), file)) > 0) {
+    text.append(block, got);
+    if (std::memchr(block, '\0', got) != nullptr) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) FatalError("Couldn't read %s %s", what, path.c_str());
+  return text;
 }
 
 std::string WithoutBedExtension(const std::string& path) {
@@ -108,10 +131,45 @@ PlinkFileset::PlinkFileset(const std::string& path) {
 }
 
 void PlinkFileset::Open(const ChromosomeChoice& chromosomes, Pedigree& pedigree) {
+  // The .fam is read once into memory: it may come through a pipe, and its
+  // lines are gone through twice.
+  ReadFam(ReadWholeFile(fam, "pedigree file"), pedigree);
+  FILE* file = OpenOrFail(bim, "marker file");
+  {
+    LineSource lines(file);
+    ReadBim(lines, chromosomes);
+  }
+  std::fclose(file);
+
+  int fd = open(bed.c_str(), O_RDONLY);
+  struct stat status;
+  if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fd >= 0) close(fd);
+    FatalError("Couldn't open genotype file %s", bed.c_str());
+  }
+  unsigned char magic[3] = {0, 0, 0};
+  const ssize_t got = pread(fd, magic, 3, 0);
+  close(fd);
+  CheckBed(magic, got, static_cast<long long>(status.st_size), pedigree);
+}
+
+void PlinkFileset::OpenInMemory(std::string_view famText, std::string_view bimText,
+                                std::string_view bedBytes, const ChromosomeChoice& chromosomes,
+                                Pedigree& pedigree) {
+  ReadFam(famText, pedigree);
+  LineSource lines(bimText.data(), bimText.size());
+  ReadBim(lines, chromosomes);
+  const long long size = static_cast<long long>(bedBytes.size());
+  CheckBed(reinterpret_cast<const unsigned char*>(bedBytes.data()), size < 3 ? size : 3, size,
+           pedigree);
+  bedInMemory = reinterpret_cast<const uint8_t*>(bedBytes.data());
+}
+
+void PlinkFileset::ReadFam(std::string_view text, Pedigree& pedigree) {
   // The .fam's persons with no data columns: the phenotype is not read.
   BuildLoadLayout(pedigree, 0, 0);
-  pedigree.LoadFile(fam.c_str());
-  std::vector<std::pair<std::string, std::string>> ids = FamIdentifiers(fam);
+  pedigree.ReadText(text.data(), text.size());
+  std::vector<std::pair<std::string, std::string>> ids = FamIdentifiers(text, fam);
   if (static_cast<int>(ids.size()) != pedigree.personCount)
     FatalError("Couldn't read pedigree file %s", fam.c_str());
   rowOfFamLine.resize(ids.size());
@@ -123,9 +181,9 @@ void PlinkFileset::Open(const ChromosomeChoice& chromosomes, Pedigree& pedigree)
     if (person == nullptr) FatalError("Couldn't read pedigree file %s", fam.c_str());
     rowOfFamLine[i] = person->pedigreeIndex;
   }
+}
 
-  FILE* file = OpenOrFail(bim, "marker file");
-  LineSource lines(file);
+void PlinkFileset::ReadBim(LineSource& lines, const ChromosomeChoice& chromosomes) {
   char* line = nullptr;
   int length = 0;
   int lineNumber = 0;
@@ -146,32 +204,27 @@ void PlinkFileset::Open(const ChromosomeChoice& chromosomes, Pedigree& pedigree)
       lastIncluded = chromosomes.Includes(lastName, true);
     }
     if (lastIncluded) chosen.push_back(markers);
+    if (markers == INT_MAX)
+      FatalError("Marker file %s holds more than %d markers", bim.c_str(), INT_MAX);
     markers++;
   }
-  const bool failed = lines.ReadFailed();
-  std::fclose(file);
-  if (failed) FatalError("Couldn't read marker file %s", bim.c_str());
+  if (lines.ReadFailed()) FatalError("Couldn't read marker file %s", bim.c_str());
+  const std::string what = "marker file " + bim;
+  ReportNoText(lines, what.c_str());
   if (static_cast<int64_t>(chosen.size()) > MaxPairMarkers)
     FatalError("The marker file %s chooses %lld markers, but at most %lld can be compared.",
                bim.c_str(), static_cast<long long>(chosen.size()),
                static_cast<long long>(MaxPairMarkers));
+}
 
-  int fd = open(bed.c_str(), O_RDONLY);
-  struct stat status;
-  if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    if (fd >= 0) close(fd);
-    FatalError("Couldn't open genotype file %s", bed.c_str());
-  }
-  unsigned char magic[3] = {0, 0, 0};
-  const ssize_t got = pread(fd, magic, 3, 0);
-  close(fd);
-  if (got != 3 || std::memcmp(magic, bedMagic, 3) != 0)
+void PlinkFileset::CheckBed(const unsigned char* magic, long long magicBytes, long long size,
+                            const Pedigree& pedigree) const {
+  if (magicBytes != 3 || std::memcmp(magic, bedMagic, 3) != 0)
     FatalError("%s is not a PLINK .bed file in SNP-major order "
                "(its first three bytes must be 6c 1b 01)",
                bed.c_str());
   const long long rowBytes = (static_cast<long long>(pedigree.personCount) + 3) / 4;
   const long long expected = 3 + rowBytes * markers;
-  const long long size = static_cast<long long>(status.st_size);
   if (size != expected)
     FatalError("%s holds %lld bytes, but the %d persons of %s and the %d markers of %s need "
                "%lld: the file is %s, or the .fam or .bim does not belong to it",
@@ -184,10 +237,15 @@ GenotypeMatrix PlinkFileset::ReadGenotypes(const Pedigree& pedigree, int threads
   GenotypeMatrix matrix = GenotypeMatrix::WithPlanesUnset(pedigree.personCount, ChosenMarkers(), 0);
   const size_t rowBytes = (static_cast<size_t>(samples) + 3) / 4;
   if (chosen.empty() || samples == 0) return matrix;
-  MappedFile file(bed, 3 + rowBytes * static_cast<size_t>(markers));
+  std::unique_ptr<MappedFile> file;
+  const uint8_t* bytes = bedInMemory;
+  if (bytes == nullptr) {
+    file = std::make_unique<MappedFile>(bed, 3 + rowBytes * static_cast<size_t>(markers));
+    bytes = file->Bytes();
+  }
   std::vector<const uint8_t*> rows(chosen.size());
   for (size_t i = 0; i < chosen.size(); i++) {
-    rows[i] = file.Bytes() + 3 + rowBytes * static_cast<size_t>(chosen[i]);
+    rows[i] = bytes + 3 + rowBytes * static_cast<size_t>(chosen[i]);
   }
   FillPlanesFromSnpMajor(rows, samples, rowOfFamLine, threads, matrix);
   return matrix;

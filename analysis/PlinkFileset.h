@@ -13,11 +13,14 @@
 #ifndef PELMARK_ANALYSIS_PLINKFILESET_H_
 #define PELMARK_ANALYSIS_PLINKFILESET_H_
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeMatrix.h"
+#include "lib/LineSource.h"
 #include "pedigree/Pedigree.h"
 
 class PlinkFileset {
@@ -33,6 +36,10 @@ class PlinkFileset {
   // markers on the chosen chromosomes, and checks the .bed's magic bytes
   // and size.
   void Open(const ChromosomeChoice& chromosomes, Pedigree& pedigree);
+  // As Open, on the three files' contents in memory (messages still name
+  // the paths). The bed bytes must stay until ReadGenotypes has run.
+  void OpenInMemory(std::string_view famText, std::string_view bimText, std::string_view bedBytes,
+                    const ChromosomeChoice& chromosomes, Pedigree& pedigree);
 
   // The markers Open kept.
   int ChosenMarkers() const { return static_cast<int>(chosen.size()); }
@@ -42,7 +49,16 @@ class PlinkFileset {
   GenotypeMatrix ReadGenotypes(const Pedigree& pedigree, int threads) const;
 
  private:
+  // Reads the .fam's text into pedigree and notes each line's person.
+  void ReadFam(std::string_view text, Pedigree& pedigree);
+  // Reads the .bim's lines: counts the markers, keeps the chosen ones.
+  void ReadBim(LineSource& lines, const ChromosomeChoice& chromosomes);
+  // Checks the .bed's first magicBytes bytes (at most 3) and its size.
+  void CheckBed(const unsigned char* magic, long long magicBytes, long long size,
+                const Pedigree& pedigree) const;
+
   std::string bed, bim, fam;
+  const uint8_t* bedInMemory = nullptr;  // OpenInMemory's .bed bytes
   int markers = 0;                  // lines of the .bim
   std::vector<int> chosen;          // .bim line index of each kept marker
   std::vector<int> rowOfFamLine;    // pedigree index of each .fam person

@@ -1,11 +1,14 @@
 #include "analysis/VcfGenotypes.h"
 
+#include <htslib/hfile.h>
 #include <htslib/hts.h>
 #include <htslib/vcf.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -116,21 +119,16 @@ Call ReadCall(const int32_t* values, int ploidy, bool haploidAsHomozygous) {
   return Call{};
 }
 
-}  // namespace
-
-GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& pedigreePath,
-                                const VcfReadOptions& options, Pedigree& pedigree) {
-  BuildLoadLayout(pedigree, 0, 0);
-  pedigree.LoadFile(pedigreePath.c_str());
-
-  QuietHtslib quiet;
-  VcfFile input;
-  input.file = hts_open(vcfPath.c_str(), "r");
-  if (input.file == nullptr) FatalError("Couldn't open genotype file %s", vcfPath.c_str());
+// Reads the genotypes of the opened file (input.file) for the persons of
+// pedigree (prepared).
+GenotypeMatrix ReadOpenVcf(VcfFile& input, const std::string& vcfPath,
+                           const std::string& pedigreePath, const VcfReadOptions& options,
+                           Pedigree& pedigree) {
   const htsExactFormat format = hts_get_format(input.file)->format;
   if (format != vcf && format != bcf)
     FatalError("Genotype file %s is not a VCF or BCF file", vcfPath.c_str());
-  hts_set_threads(input.file, 2);
+  // A second thread decompresses ahead, unless the caller asked for one thread.
+  if (options.threads != 1) hts_set_threads(input.file, 2);
   input.header = bcf_hdr_read(input.file);
   if (input.header == nullptr)
     FatalError("Genotype file %s: its header cannot be read", vcfPath.c_str());
@@ -223,4 +221,44 @@ GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& p
     }
   }
   return matrix;
+}
+
+}  // namespace
+
+GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& pedigreePath,
+                                const VcfReadOptions& options, Pedigree& pedigree) {
+  BuildLoadLayout(pedigree, 0, 0);
+  pedigree.LoadFile(pedigreePath.c_str());
+
+  QuietHtslib quiet;
+  VcfFile input;
+  input.file = hts_open(vcfPath.c_str(), "r");
+  if (input.file == nullptr) FatalError("Couldn't open genotype file %s", vcfPath.c_str());
+  return ReadOpenVcf(input, vcfPath, pedigreePath, options, pedigree);
+}
+
+GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_view pedigreeText,
+                                        const VcfReadOptions& options, Pedigree& pedigree) {
+  const std::string vcfPath = "(genotypes in memory)";
+  const std::string pedigreePath = "(pedigree in memory)";
+  BuildLoadLayout(pedigree, 0, 0);
+  pedigree.ReadText(pedigreeText.data(), pedigreeText.size());
+
+  QuietHtslib quiet;
+  VcfFile input;
+  // The memory stream takes the copy and frees it when it closes.
+  char* copy = static_cast<char*>(std::malloc(vcfBytes.size() + 1));
+  if (copy == nullptr) throw std::bad_alloc();
+  if (!vcfBytes.empty()) std::memcpy(copy, vcfBytes.data(), vcfBytes.size());
+  hFILE* memory = hopen("mem:", "rb:", copy, vcfBytes.size());
+  if (memory == nullptr) {
+    std::free(copy);
+    FatalError("Couldn't open genotype file %s", vcfPath.c_str());
+  }
+  input.file = hts_hopen(memory, vcfPath.c_str(), "rb");
+  if (input.file == nullptr) {
+    hclose_abruptly(memory);
+    FatalError("Couldn't open genotype file %s", vcfPath.c_str());
+  }
+  return ReadOpenVcf(input, vcfPath, pedigreePath, options, pedigree);
 }

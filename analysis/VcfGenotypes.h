@@ -21,6 +21,7 @@
 #define PELMARK_ANALYSIS_VCFGENOTYPES_H_
 
 #include <string>
+#include <string_view>
 
 #include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeMatrix.h"
@@ -36,5 +37,10 @@ struct VcfReadOptions {
 // vcfPath. The pedigree is prepared before the genotype file is opened.
 GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& pedigreePath,
                                 const VcfReadOptions& options, Pedigree& pedigree);
+// As ReadVcfGenotypes, on the genotype file's bytes and the pedigree file's
+// text in memory; messages name them "(genotypes in memory)" and
+// "(pedigree in memory)".
+GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_view pedigreeText,
+                                        const VcfReadOptions& options, Pedigree& pedigree);
 
 #endif  // PELMARK_ANALYSIS_VCFGENOTYPES_H_

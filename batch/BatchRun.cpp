@@ -35,6 +35,7 @@
 #include "batch/OutputFiles.h"
 #include "batch/PairTexts.h"
 #include "batch/PersonTexts.h"
+#include "batch/RunInputs.h"
 #include "batch/StreamRun.h"
 #include "batch/TerminalProgress.h"
 #include "lib/FatalError.h"
@@ -99,6 +100,20 @@ bool OutputsAreDistinct(const std::vector<NamedOutput>& outputs) {
   return true;
 }
 
+// Refuses an output that names one of the run's inputs, however spelt.
+bool OutputsSpareInputs(const std::vector<NamedOutput>& outputs, const BatchOptions& options) {
+  for (const std::string& input : InputFilesOf(options)) {
+    for (const NamedOutput& output : outputs) {
+      if (output.path != StandardOutputName && SameExistingFile(output.path, input)) {
+        Report(std::string("pelmark-batch: ") + output.option + " names an input file: " +
+               output.path + " (it would be overwritten; no output was written)");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs) {
   for (const NamedOutput& output : outputs) {
     std::string problem = OutputPathProblem(output.path);
@@ -140,8 +155,8 @@ void PrintTimings(const StageTimes& times) {
 
 // Analyses the file into store, then scores and orders the pairs and sets
 // the axis ranges, as the Load command does.
-void AnalyseAndScore(const BatchOptions& options, int markers, PairStore& store,
-                     StageTimes* times) {
+void AnalyseAndScore(const BatchOptions& options, int markers, const std::string* inputText,
+                     PairStore& store, StageTimes* times) {
   std::unique_ptr<TerminalProgress> progress;
   if (!options.quiet && isatty(fileno(stderr))) {
     progress = std::make_unique<TerminalProgress>(stderr, options.allPairs);
@@ -160,7 +175,11 @@ void AnalyseAndScore(const BatchOptions& options, int markers, PairStore& store,
   std::string listError;  // the list was checked with the options
   if (!options.chromosomes.empty())
     ChromosomeChoice::Parse(options.chromosomes, &analysis.chromosomes, &listError);
-  AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
+  if (inputText != nullptr) {
+    AnalysePedigreeText(*inputText, analysis, store, &times->analysis);
+  } else {
+    AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
+  }
   SetProgressSink(previousSink);
   if (progress) {
     SetFatalErrorSink(previousFatalSink);
@@ -365,23 +384,35 @@ int RunBatch(const BatchOptions& options, char* programName) {
   if (requested.empty())
     requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
   if (!OutputsAreDistinct(requested)) return UsageExitStatus;
+  if (!OutputsSpareInputs(requested, options)) return FailureExitStatus;
 
   // Only Linkage text has columns to count and skip; the other forms say
   // how many markers they hold.
   const InputForm form = InputFormOf(options.pedigreeFile);
   int dataColumns = 0;
   int markers = 0;
+  // A Linkage input that is no regular file (a pipe, a FIFO, a device) is
+  // read once, here; the probe and the reader then read the bytes held.
+  std::string inputText;
+  const bool readOnce = form == InputForm::Linkage && !IsRegularFile(options.pedigreeFile) &&
+                        ReadInputOnce(options.pedigreeFile, &inputText);
+  std::string probeProblem;
   if (form != InputForm::Linkage) {
     if (NeedsPedigreeFile(form) && options.vcfPedigreeFile.empty()) {
       Report("pelmark-batch: " + options.pedigreeFile +
              " is a VCF or BCF file: --pedigree FILE must name its persons");
       return UsageExitStatus;
     }
-  } else if (!ProbePedigreeFile(options.pedigreeFile.c_str(), &dataColumns)) {
+  } else if (!(readOnce ? ProbePedigreeText(inputText.data(), inputText.size(), &dataColumns,
+                                             &probeProblem)
+                         : ProbePedigreeFile(options.pedigreeFile.c_str(), &dataColumns,
+                                             &probeProblem))) {
     Report("There is a problem with the pedigree file");
-    Report(options.pedigreeFile +
-           ": cannot be read, or its first line does not hold the five leading columns and at "
-           "least two data columns");
+    Report(options.pedigreeFile + ": " +
+           (!probeProblem.empty()
+                ? probeProblem
+                : "cannot be read, or its first line does not hold the five leading columns and "
+                  "at least two data columns"));
     return FailureExitStatus;
   } else if ((markers = LoadedMarkerCount(dataColumns, options.skipFirst, options.skipLast)) <=
              0) {
@@ -405,12 +436,20 @@ int RunBatch(const BatchOptions& options, char* programName) {
            "streamed run");
     return UsageExitStatus;
   }
-  if (StreamsPairs(options)) return RunStreamed(options, markers, programName);
+  if (StreamsPairs(options)) {
+    // A streamed run reads its input more than once.
+    if (readOnce) {
+      Report("pelmark-batch: " + options.pedigreeFile +
+             " is not a regular file (a pipe?), but a streamed run must read it twice");
+      return FailureExitStatus;
+    }
+    return RunStreamed(options, markers, programName);
+  }
   if (!OutputsCanBeWritten(requested)) return FailureExitStatus;
 
   PairStore store;
   StageTimes times;
-  AnalyseAndScore(options, markers, store, &times);
+  AnalyseAndScore(options, markers, readOnce ? &inputText : nullptr, store, &times);
   if (!options.family.empty() && !FamilyIsKnown(store, options.family)) return UsageExitStatus;
 
   ChartView view = MakeChartView(options);

@@ -35,23 +35,76 @@ std::string BaseNameOf(const std::string& path) {
 
 bool IsStandardOutput(const std::string& path) { return path == StandardOutputName; }
 
-// True when path exists and is neither a regular file nor a folder: a
-// device or a pipe, written in place.
+// True when path, or a symbolic link on the way from it, lies under /proc
+// or /dev: a name the system gives an open file (/dev/stdout,
+// /proc/self/fd/1) or a device. What it names is written in place, even a
+// regular file: replacing it would cut it off from whoever holds it open.
+bool NamesOpenFileOrDevice(const std::string& path) {
+  std::string name = path;
+  for (int hops = 0; hops < 40; hops++) {
+    if (name.rfind("/proc/", 0) == 0 || name.rfind("/dev/", 0) == 0) return true;
+    char target[4096];
+    const ssize_t length = readlink(name.c_str(), target, sizeof(target) - 1);
+    if (length <= 0) return false;
+    target[length] = '\0';
+    name = target[0] == '/' ? std::string(target) : FolderOf(name) + "/" + target;
+  }
+  return false;
+}
+
+// The standard stream (output or error) open on the file that path names,
+// or null: such a file is written through the stream, after what the run
+// wrote there already.
+FILE* StandardStreamAt(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return nullptr;
+  const struct {
+    int fd;
+    FILE* stream;
+  } streams[] = {{STDOUT_FILENO, stdout}, {STDERR_FILENO, stderr}};
+  for (const auto& standard : streams) {
+    struct stat open;
+    if (fstat(standard.fd, &open) == 0 && open.st_dev == info.st_dev &&
+        open.st_ino == info.st_ino)
+      return standard.stream;
+  }
+  return nullptr;
+}
+
+// True when path is written in place, never replaced: it exists and is
+// neither a regular file nor a folder (a device, a pipe, a terminal), it is
+// a system name of an open file or a device, or it is the file of standard
+// output or error.
 bool IsSpecialFile(const std::string& path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  if (stat(path.c_str(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return !S_ISDIR(info.st_mode);
+  return NamesOpenFileOrDevice(path) || StandardStreamAt(path) != nullptr;
+}
+
+bool WriteStream(FILE* stream, const ByteProducer& produce) {
+  bool ok = produce([stream](const char* data, size_t size) {
+    return std::fwrite(data, 1, size, stream) == size;
+  });
+  return std::fflush(stream) == 0 && ok;
+}
+
+// Writes a special file (IsSpecialFile) in place.
+bool WriteInPlace(const std::string& path, const ByteProducer& produce, bool* couldNotOpen) {
+  if (FILE* stream = StandardStreamAt(path)) return WriteStream(stream, produce);
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
+    *couldNotOpen = true;
+    return false;
+  }
+  const bool ok = WriteStream(file, produce);
+  return std::fclose(file) == 0 && ok;
 }
 
 void RemoveHiddenFiles(const std::vector<StagedFile>& staged, size_t from) {
   for (size_t i = from; i < staged.size(); i++) unlink(staged[i].hidden.c_str());
 }
 
-bool WriteStandardOutput(const ByteProducer& produce) {
-  bool ok = produce([](const char* data, size_t size) {
-    return std::fwrite(data, 1, size, stdout) == size;
-  });
-  return std::fflush(stdout) == 0 && ok;
-}
 
 }  // namespace
 
@@ -76,6 +129,7 @@ std::string ResolvedOutputPath(const std::string& path) {
 std::string OutputPathProblem(const std::string& path) {
   if (IsStandardOutput(path)) return std::string();
   if (path.empty()) return "no file name";
+  if (IsSpecialFile(path)) return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
   std::string target = ResolvedOutputPath(path);
   struct stat info;
   if (stat(target.c_str(), &info) == 0) {
@@ -127,8 +181,8 @@ bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* fail
   for (const PendingOutput* output : inPlace) {
     bool couldNotOpen = false;
     bool ok = IsStandardOutput(output->path)
-                  ? WriteStandardOutput(output->produce)
-                  : WriteFileAtomically(output->path.c_str(), output->produce, &couldNotOpen);
+                  ? WriteStream(stdout, output->produce)
+                  : WriteInPlace(output->path, output->produce, &couldNotOpen);
     if (!ok) return fail(output->path, couldNotOpen);
     failure->somethingWritten = true;
   }

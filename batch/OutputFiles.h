@@ -6,9 +6,11 @@
 // file next to it, and only when every one of them was written in full
 // moves them over their names. So a failure (a full disk, say) leaves no
 // new file behind and every file that existed before with its old content.
-// Devices and pipes (e.g. /dev/stdout) and standard output itself are
-// written in place, after the hidden files and before the moves; what a
-// device received cannot be taken back.
+// Devices, pipes and terminals, the system's names of open files and
+// devices (/dev/stdout, /proc/self/fd/1, and links to them), the file
+// standard output or error goes to, and standard output itself are written
+// in place, never replaced, after the hidden files and before the moves;
+// what a device received cannot be taken back.
 #ifndef PELMARK_BATCH_OUTPUTFILES_H_
 #define PELMARK_BATCH_OUTPUTFILES_H_
 

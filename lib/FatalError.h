@@ -9,7 +9,9 @@
 #define PELMARK_LIB_FATALERROR_H_
 
 // Receives the formatted message. May block (a modal box); must not exit
-// itself. FatalError ends the process after the sink returns.
+// itself. FatalError ends the process after the sink returns. A sink may
+// instead throw an exception, which then leaves FatalError in place of the
+// exit: only the fuzz targets do, to go on with the next input.
 using FatalErrorSink = void (*)(const char* message);
 
 // Installs sink (nullptr restores the default) and returns the previous one.

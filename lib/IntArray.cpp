@@ -5,7 +5,8 @@
 #include <climits>
 #include <new>
 
-IntArray::IntArray() : items(new int[growthStep]), capacity(growthStep), count(0) {}
+IntArray::IntArray()
+    : items(new int[growthStep]), capacity(growthStep), allocated(growthStep), count(0) {}
 
 IntArray::~IntArray() { delete[] items; }
 
@@ -13,10 +14,17 @@ void IntArray::Grow(int n) {
   if (n <= capacity) return;
   if (n > INT_MAX - growthStep) throw std::bad_alloc();
   const int newCapacity = growthStep * ((n + growthStep) / growthStep);
-  int* newItems = new int[newCapacity];
-  for (int i = 0; i < count; i++) newItems[i] = items[i];
-  delete[] items;
-  items = newItems;
+  if (newCapacity > allocated) {
+    // The storage at least doubles, so that a layout of a million columns
+    // pushed one by one costs linear time.
+    const int newAllocated =
+        allocated > INT_MAX / 2 || newCapacity > 2 * allocated ? newCapacity : 2 * allocated;
+    int* newItems = new int[newAllocated];
+    for (int i = 0; i < count; i++) newItems[i] = items[i];
+    delete[] items;
+    items = newItems;
+    allocated = newAllocated;
+  }
   capacity = newCapacity;
 }
 

@@ -2,7 +2,8 @@
 // column layout).
 //
 // Starts with capacity 4; a request for n values beyond the capacity gives
-// capacity 4 * ((n + 4) / 4). A request equal to the capacity fits. Indexing
+// capacity 4 * ((n + 4) / 4). A request equal to the capacity fits. The
+// storage behind the capacity at least doubles, so n pushes cost O(n). Indexing
 // is not checked. Not copyable.
 #ifndef PELMARK_LIB_INTARRAY_H_
 #define PELMARK_LIB_INTARRAY_H_
@@ -28,7 +29,8 @@ class IntArray {
 
  private:
   int* items;
-  int capacity;
+  int capacity;   // the capacity promised by the growth rule
+  int allocated;  // the length of items, at least capacity; at least doubles
   int count;
 };
 

@@ -7,7 +7,7 @@
 
 #include "lib/FatalError.h"
 
-Vector::Vector() : label("Unknown"), dim(0), capacity(0), data(nullptr) {}
+Vector::Vector() : label("Unknown"), dim(0), capacity(0), allocated(0), data(nullptr) {}
 
 Vector::~Vector() { delete[] data; }
 
@@ -16,10 +16,17 @@ void Vector::SetDimension(int n) {
   if (n > capacity) {
     if (n > INT_MAX - growthStep) throw std::bad_alloc();
     const int newCapacity = growthStep * ((n + growthStep) / growthStep);
-    double* newData = new double[newCapacity];
-    for (int i = 0; i < dim; i++) newData[i] = data[i];
-    delete[] data;
-    data = newData;
+    if (newCapacity > allocated) {
+      // The storage at least doubles, so that pushing values one by one
+      // stays linear overall.
+      const int newAllocated =
+          allocated > INT_MAX / 2 || newCapacity > 2 * allocated ? newCapacity : 2 * allocated;
+      double* newData = new double[newAllocated];
+      for (int i = 0; i < dim; i++) newData[i] = data[i];
+      delete[] data;
+      data = newData;
+      allocated = newAllocated;
+    }
     capacity = newCapacity;
   }
   dim = n;

@@ -2,8 +2,9 @@
 // analysis needs (Sum, Average, sample Variance by the corrected two-pass
 // formula).
 //
-// Storage grows to the smallest even count strictly above a request that
-// exceeds the capacity, and never shrinks; Clear keeps it, so one Vector can
+// The capacity grows to the smallest even count strictly above a request
+// that exceeds it, and never shrinks (the storage behind it at least
+// doubles, so n pushes cost O(n)); Clear keeps it, so one Vector can
 // be reused for many pairs without allocating. New positions are not
 // cleared. Indexing checks n < Dim() in every build type. Average and
 // Variance of an empty vector end the program through FatalError. Not
@@ -52,7 +53,8 @@ class Vector {
 
  private:
   int dim;
-  int capacity;
+  int capacity;   // the capacity promised by the growth rule
+  int allocated;  // the length of data, at least capacity; at least doubles
   double* data;
 };
 

@@ -43,9 +43,14 @@ Family::Family(Pedigree* pedigree, int first, int last, int familyIndex)
       p->familyOrder = next;
       memberOrder[next++] = j;
     }
-    if (next == placedBefore)
+    if (next == placedBefore) {
+      // FatalError may unwind instead of ending the process (the fuzz
+      // targets go on): the destructor of a half-made family does not run.
+      delete[] memberOrder;
+      memberOrder = nullptr;
       FatalError("The structure of family %s requires\nan individual to be his own ancestor.\n",
                  familyId.Text());
+    }
   }
 }
 

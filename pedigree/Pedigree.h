@@ -10,6 +10,7 @@
 #ifndef PELMARK_PEDIGREE_PEDIGREE_H_
 #define PELMARK_PEDIGREE_PEDIGREE_H_
 
+#include <cstddef>
 #include <cstdio>
 
 #include "lib/BlockArena.h"
@@ -18,6 +19,8 @@
 #include "pedigree/PedigreeDescription.h"
 #include "pedigree/PedigreeGlobals.h"
 #include "pedigree/Person.h"
+
+class LineSource;
 
 class Pedigree : public PedigreeGlobals {
  public:
@@ -37,6 +40,8 @@ class Pedigree : public PedigreeGlobals {
   // large blocks; what was read beyond the last line used (an "end" line)
   // is given back where the stream can seek.
   void ReadFile(FILE* input);
+  // As ReadFile, from the size bytes at data (the whole file in memory).
+  void ReadText(const char* data, size_t size);
 
   // Sorts, checks duplicates, links parents, builds families.
   void Prepare();
@@ -63,6 +68,9 @@ class Pedigree : public PedigreeGlobals {
   Family** families;
 
  private:
+  // The reading of ReadFile and ReadText.
+  void ReadLines(LineSource& lines);
+
   // The genotype arrays of the persons the reader makes, in a few large
   // blocks; they live as long as the pedigree.
   BlockArena genotypeStore;

@@ -111,12 +111,24 @@ int ReadInt(const Token& token) {
   return static_cast<int>(value);
 }
 
-// An allele. A single digit, by far the most common allele token, is read
-// at once; anything else as ReadInt reads it.
+// An allele, or -1 when the token is a number outside 0 to INT_MAX (a
+// larger one cannot be kept apart from its neighbours, a negative one is
+// no allele). A single digit, by far the most common allele token, is read
+// at once; anything else as ReadLong reads it.
 inline int ReadAllele(const Token& token) {
   const unsigned digit = static_cast<unsigned char>(token.begin[0]) - unsigned{'0'};
   if (token.end - token.begin == 1 && digit <= 9) return static_cast<int>(digit);
-  return ReadInt(token);
+  const long value = ReadLong(token);
+  return value < 0 || value > INT_MAX ? -1 : static_cast<int>(value);
+}
+
+[[noreturn]] void ReportAllele(int column, int marker, const Person& person, const Token& token) {
+  FatalError(
+      "Allele out of range - Col %d, Marker %s\n"
+      "Family: %s  Individual: %s  Allele: %.*s\n"
+      "Alleles are numbered from 1 to 2147483647 (0 for untyped)",
+      column, PedigreeGlobals::markerNames[marker].Text(), person.familyId.Text(),
+      person.personId.Text(), token.Length(), token.begin);
 }
 
 // Sex code of a token, or -1 when it is none of 0, 1, 2.
@@ -212,8 +224,12 @@ void ReadDataColumns(const PedigreeDescription& columns, const Token* tokens, Pe
         t++;
         break;
       case ColumnMarker: {
-        int a = ReadAllele(tokens[t++]);
-        int b = ReadAllele(tokens[t++]);
+        int a = ReadAllele(tokens[t]);
+        if (a < 0) ReportAllele(c, x, person, tokens[t]);
+        t++;
+        int b = ReadAllele(tokens[t]);
+        if (b < 0) ReportAllele(c, x, person, tokens[t]);
+        t++;
         AllelePair& stored = person.genotypes[x];
         bool typed = a != 0 && b != 0;
         if (stored.IsTyped() && typed && !SameUnorderedPair(stored, a, b))
@@ -304,6 +320,16 @@ void Pedigree::LoadFile(const char* fileName) {
 }
 
 void Pedigree::ReadFile(FILE* input) {
+  LineSource lines(input);
+  ReadLines(lines);
+}
+
+void Pedigree::ReadText(const char* data, size_t size) {
+  LineSource lines(data, size);
+  ReadLines(lines);
+}
+
+void Pedigree::ReadLines(LineSource& lines) {
   // New persons get genotype slots for this layout's markers only, not for
   // every marker an earlier, wider load registered.
   const int genotypeSlots = CheckLayout(columns);
@@ -314,7 +340,6 @@ void Pedigree::ReadFile(FILE* input) {
   TirveshString familyKey;
   TirveshString personKey;
   TirveshString scratch;
-  LineSource lines(input);
   char* line = nullptr;
   int length = 0;
 
@@ -322,6 +347,7 @@ void Pedigree::ReadFile(FILE* input) {
     if (!lines.Next(&line, &length)) {
       // A read error never reaches the end of the file; report it.
       if (lines.ReadFailed()) FatalError("Couldn't read pedigree file");
+      ReportNoText(lines, "pedigree file");
       break;
     }
     // Only the tokens the layout uses are split off; a shorter count means
@@ -365,6 +391,13 @@ void Pedigree::ReadFile(FILE* input) {
           personCount, person->familyId.Text(), person->personId.Text(), tokens[4].Length(),
           tokens[4].begin);
     person->sex = sex;
+    // "0" stands for a missing parent: a person of that name would become
+    // the parent of every founder of the family.
+    if (tokens[1].Length() == 1 && tokens[1].begin[0] == '0')
+      FatalError(
+          "Can't use 0 as the identifier of individual #%d: 0 marks a missing parent\n"
+          "Family: %s  Individual: %s",
+          personCount, person->familyId.Text(), person->personId.Text());
 
     ReadDataColumns(columns, tokens.data(), *person, scratch);
     // Blanks after a data line are passed over, as the reader always has:

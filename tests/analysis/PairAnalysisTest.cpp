@@ -4,11 +4,14 @@
 
 #include <climits>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/PairStore.h"
+#include "analysis/PedigreeProbe.h"
 #include "analysis/Progress.h"
 #include "pedigree/PedigreeGlobals.h"
 #include "tests/analysis/AnalysisTestSupport.h"
@@ -483,3 +486,46 @@ TEST_F(PairRefusalDeathTest, AnalysisRefusesPairsBeyondMemory) {
 }
 
 }  // namespace
+
+// A layout wider than any line of the file can hold (a large negative skip
+// asks for half a billion markers) is refused before it is built, instead
+// of registering markers for minutes; a pipe's bytes held in memory give
+// the file's pairs.
+TEST_F(PairRefusalDeathTest, LayoutBeyondTheFileIsRefusedAtOnce) {
+  const std::string path = AnalysisFixture("families_3_1_4.ped");
+  EXPECT_EXIT(
+      {
+        AnalysisOptions options;
+        options.skipFirst = 0;
+        options.markers = 400000000;
+        PairStore store;
+        AnalysePedigreeFile(path.c_str(), options, store);
+      },
+      testing::ExitedWithCode(1),
+      "The pedigree file holds [0-9]+ bytes, too few for one line of the 800000005 columns "
+      "asked for \\(400000000 markers of two columns after 0 skipped\\)");
+}
+
+TEST_F(StoredPairs, TextInMemoryGivesTheFilesPairs) {
+  const std::string path = AnalysisFixture("families_3_1_4.ped");
+  int dataColumns = 0;
+  ASSERT_TRUE(ProbePedigreeFile(path.c_str(), &dataColumns));
+  AnalysisOptions options;
+  options.markers = LoadedMarkerCount(dataColumns, 0, 0);
+  options.allPairs = true;
+  PairStore fromFile, fromText;
+  AnalysePedigreeFile(path.c_str(), options, fromFile);
+  std::ifstream input(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  AnalysePedigreeText(text, options, fromText);
+  ASSERT_EQ(fromText.records.size(), fromFile.records.size());
+  ASSERT_GT(fromFile.records.size(), 0u);
+  for (size_t i = 0; i < fromFile.records.size(); i++) {
+    EXPECT_EQ(fromText.records[i].person1, fromFile.records[i].person1);
+    EXPECT_EQ(fromText.records[i].person2, fromFile.records[i].person2);
+    EXPECT_EQ(fromText.records[i].ibs1, fromFile.records[i].ibs1);
+    EXPECT_EQ(fromText.records[i].ibs2, fromFile.records[i].ibs2);
+    EXPECT_EQ(fromText.records[i].markers, fromFile.records[i].markers);
+    EXPECT_EQ(fromText.records[i].relationship, fromFile.records[i].relationship);
+  }
+}

@@ -86,3 +86,47 @@ TEST(LoadedMarkerCount, ExtremeSkipCountsDoNotOverflow) {
 }
 
 }  // namespace
+
+// The probe reads a file once, in linear time, and tells why a file that is
+// no text is refused; the probe of text in memory agrees with the file's.
+TEST(PedigreeProbe, TextInMemoryAndNoTextTold) {
+  const std::string zero(1, '\0');
+  const struct {
+    const char* name;
+    std::string text;
+    bool accepted;
+    int dataColumns;
+    std::string problem;
+  } cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" "1 1 0 0 1 1 2\n", true, 2, ""},
+      {"zero in the first line", "1 1 0" + zero + " 0 1 1 2\n", false, 0,
+       "line 1, column 6 holds a zero byte: it is not a text file"},
+      {"zero after blank lines", "\r\n\n" + zero, false, 0,
+       "line 3, column 1 holds a zero byte: it is not a text file"},
+      {"zero after the first data line", "1 1 0 0 1 1 2\n" + zero, true, 2, ""},
+      {"identifier of 10 MiB", std::string(10 << 20, 'x') + " 1 0 0 1 1 2\n", true, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPedigreeFile file(c.text);
+    int fromFile = -1, fromText = -1;
+    std::string fileProblem, textProblem;
+    EXPECT_EQ(ProbePedigreeFile(file.Path(), &fromFile, &fileProblem), c.accepted);
+    EXPECT_EQ(ProbePedigreeText(c.text.data(), c.text.size(), &fromText, &textProblem),
+              c.accepted);
+    EXPECT_EQ(fileProblem, c.problem);
+    EXPECT_EQ(textProblem, c.problem);
+    if (c.accepted) {
+      EXPECT_EQ(fromFile, c.dataColumns);
+      EXPECT_EQ(fromText, c.dataColumns);
+    }
+  }
+}
+
+// /dev/zero never ends: the probe refuses it after its first block.
+TEST(PedigreeProbe, EndlessZerosAreRefused) {
+  int dataColumns = 7;
+  std::string problem;
+  EXPECT_FALSE(ProbePedigreeFile("/dev/zero", &dataColumns, &problem));
+  EXPECT_EQ(problem, "line 1, column 1 holds a zero byte: it is not a text file");
+}

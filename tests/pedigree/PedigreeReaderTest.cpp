@@ -219,17 +219,42 @@ TEST(PedigreeReader, AlleleTokensAndSkippedColumns) {
                        {ColumnMarker, Marker(2)},
                        {ColumnMarker, Marker(3)},
                        {ColumnMarker, Marker(4)}});
-  ReadText(pedigree, "1 1 0 0 1 s 0/5 skip -1/2 12x/3 4294967296/1 -99999999999999999999/+7\n");
+  ReadText(pedigree, "1 1 0 0 1 s 0/5 skip +1/2 12x/3 2147483647/1 7/+0007\n");
   ASSERT_EQ(pedigree.personCount, 1);
   const Person& person = *pedigree.persons[0];
   ExpectGenotype(person, Marker(0), 0, 0);  // 0/5 is untyped and not stored
   EXPECT_FALSE(person.genotypes[Marker(0)].IsTyped());
-  ExpectGenotype(person, Marker(1), -1, 2);
+  ExpectGenotype(person, Marker(1), 1, 2);
   EXPECT_TRUE(person.genotypes[Marker(1)].IsTyped());
   ExpectGenotype(person, Marker(2), 12, 3);  // leading digits, like atol
-  // A number beyond the int range saturates instead of wrapping to 0.
-  ExpectGenotype(person, Marker(3), INT_MAX, 1);
-  ExpectGenotype(person, Marker(4), INT_MIN, 7);
+  ExpectGenotype(person, Marker(3), INT_MAX, 1);  // the largest allele
+  ExpectGenotype(person, Marker(4), 7, 7);
+}
+
+// An allele beyond the int range cannot be kept apart from its neighbours
+// (they all used to read as 2147483647), and a negative one is no allele:
+// both are refused, naming the column, marker, person and token.
+TEST(PedigreeReaderDeathTest, AlleleOutOfRange) {
+  const struct {
+    const char* genotype;
+    const char* token;
+  } cases[] = {{"-1/2", "-1"},
+               {"2/2147483648", "2147483648"},
+               {"4294967296/1", "4294967296"},
+               {"3/-99999999999999999999", "-99999999999999999999"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.genotype);
+    EXPECT_EXIT(
+        {
+          Pedigree pedigree;
+          SetLayout(pedigree, {{ColumnSkip, 0}, {ColumnMarker, Marker(0)}});
+          ReadText(pedigree, std::string("A 7 0 0 1 s ") + c.genotype + "\n");
+        },
+        ExitedWithCode(1),
+        HasSubstr(std::string("Allele out of range - Col 1, Marker 0\n"
+                              "Family: A  Individual: 7  Allele: ") +
+                  c.token));
+  }
 }
 
 TEST(PedigreeReader, SecondReadMergesIntoEarlierPersons) {
@@ -367,8 +392,8 @@ TEST(PedigreeReaderDeathTest, TooFewDataItems) {
 
 TEST(PedigreeReaderDeathTest, TheLineShownStartsWhereTheReaderResumed) {
   // Blanks after a data line are passed over before the next line is read;
-  // after a line without data they are not. A form feed is no blank there,
-  // and a zero byte ends its 128-character chunk of the line.
+  // after a line without data they are not. A form feed is no blank there.
+  // (A zero byte is refused with its place: ZeroByteIsRefusedWithItsPlace.)
   struct Case {
     const char* name;
     std::string text;
@@ -381,7 +406,6 @@ TEST(PedigreeReaderDeathTest, TheLineShownStartsWhereTheReaderResumed) {
       {"after a line of blanks", "\n \t\n  1 2 0\n", "read 3 columns]\n  1 2 0\n"},
       {"CR LF", "1 1 0 0 1\r\n1 2 0\r\n", "read 3 columns]\n1 2 0\n"},
       {"form feed", "1 1 0 0 1\n\f1 2 0\n", "read 3 columns]\n\f1 2 0\n"},
-      {"zero byte", std::string("1 2 0\0 0 1\n", 12), "read 3 columns]\n1 2 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,4 +586,52 @@ TEST(PedigreeReaderDeathTest, InconsistentLayout) {
         ReadText(pedigree, "F 1 0 0 1 1/2 1/2 1/2 1/2\n");
       },
       ExitedWithCode(1), HasSubstr(message));
+}
+
+// A zero byte is no text: the read ends with its place instead of dropping
+// the rest of its line (which loaded fewer markers without a word).
+TEST(PedigreeReaderDeathTest, ZeroByteIsRefusedWithItsPlace) {
+  const std::string zero(1, '\0');
+  const struct {
+    std::string text;
+    const char* place;
+  } cases[] = {{"A 1 0 0 1 1/2\nA 2 0 0 2 1" + zero + "2\n", "line 2, column 12"},
+               {zero, "line 1, column 1"},
+               {"A 1 0 0 1 1/2\r\n\r\n  " + zero, "line 3, column 3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    EXPECT_EXIT(
+        {
+          Pedigree pedigree;
+          ReadWithMarkers(pedigree, 1, c.text);
+        },
+        ExitedWithCode(1),
+        HasSubstr(std::string("The pedigree file holds a zero byte at ") + c.place +
+                  ": it is not a text file"));
+  }
+}
+
+// A byte-order mark is not part of the first family's name: the child
+// listed first keeps its parents.
+TEST(PedigreeReader, ByteOrderMarkIsPassedOver) {
+  Pedigree pedigree;
+  ReadWithMarkers(pedigree, 1, "\xEF\xBB\xBF" "F 3 1 2 1 1/2\nF 1 0 0 1 1/1\nF 2 0 0 2 2/2\n");
+  ASSERT_EQ(pedigree.familyCount, 1);
+  const Person* child = Find(pedigree, "F", "3");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->father, Find(pedigree, "F", "1"));
+  EXPECT_EQ(child->mother, Find(pedigree, "F", "2"));
+}
+
+// "0" marks a missing parent; a person of that name became the parent of
+// every founder of its family.
+TEST(PedigreeReaderDeathTest, IndividualNamedZeroIsRefused) {
+  EXPECT_EXIT(
+      {
+        Pedigree pedigree;
+        ReadWithMarkers(pedigree, 1, "F 1 0 0 1 1/2\nF 0 0 0 2 1/1\nF 2 0 0 2 1/1\n");
+      },
+      ExitedWithCode(1),
+      HasSubstr("Can't use 0 as the identifier of individual #2: 0 marks a missing parent\n"
+                "Family: F  Individual: 0"));
 }
