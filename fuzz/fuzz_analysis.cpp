@@ -17,7 +17,7 @@
 #include "analysis/PairOrder.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PedigreeProbe.h"
-#include "batch/PairTexts.h"
+#include "analysis/PairTable.h"
 #include "fuzz/FuzzSupport.h"
 #include "lib/Canvas.h"
 
