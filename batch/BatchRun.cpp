@@ -376,10 +376,29 @@ PersonLists MakePersonLists(const BatchOptions& options, const PairStore& store)
   return lists;
 }
 
+// The persons and Mendel lists and the HTML report need every pair in
+// memory. Reports and returns false when one of them is asked of a run
+// (a streamed run, or merge of shard parts) that does not hold them.
+bool NoOutputNeedsEveryPair(const BatchOptions& options, const std::string& run) {
+  if (!options.personsFile.empty() || !options.mendelFile.empty()) {
+    Report("pelmark-batch: --persons and --mendel need every pair in memory: they do not go "
+           "with " + run);
+    return false;
+  }
+  if (!options.htmlFile.empty()) {
+    Report("pelmark-batch: --html needs every pair in memory and cannot be made by " + run);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options, char* programName) {
-  if (options.scale.merging) return RunMerge(options, programName);
+  if (options.scale.merging) {
+    if (!NoOutputNeedsEveryPair(options, "merge")) return UsageExitStatus;
+    return RunMerge(options, programName);
+  }
   std::vector<NamedOutput> requested = RequestedOutputs(options);
   if (requested.empty())
     requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
@@ -426,14 +445,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
            "beside it (the file's name with .map), and " + options.pedigreeFile + " has none");
     return UsageExitStatus;
   }
-  if (StreamsPairs(options) && (!options.personsFile.empty() || !options.mendelFile.empty())) {
-    Report("pelmark-batch: --persons and --mendel need every pair in memory: they do not go "
-           "with a streamed run");
-    return UsageExitStatus;
-  }
-  if (StreamsPairs(options) && !options.htmlFile.empty()) {
-    Report("pelmark-batch: --html needs every pair in memory and cannot be made by a "
-           "streamed run");
+  if (StreamsPairs(options) && !NoOutputNeedsEveryPair(options, "a streamed run")) {
     return UsageExitStatus;
   }
   if (StreamsPairs(options)) {

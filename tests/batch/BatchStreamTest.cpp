@@ -249,6 +249,20 @@ TEST(BatchStream, WrongCombinationsAreUsageErrors) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
+// Parts hold only the kept pairs: the outputs that rank or show every pair
+// are refused by merge before any part is read, not silently left out.
+TEST(BatchShards, MergeRefusesOutputsThatNeedEveryPair) {
+  TempFolder folder;
+  for (const char* option : {"--persons", "--mendel", "--html"}) {
+    BatchResult result =
+        RunBatch({"merge", option, folder.File("out"), folder.File("part.1")}, folder.path());
+    EXPECT_EQ(result.status, 2) << option;
+    EXPECT_NE(result.err.find(option), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("merge"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
 TEST(BatchWorkflow, SnakemakeRunsTheShardsToTheSingleRunsOutputs) {
   ASSERT_EQ(std::system("command -v snakemake >/dev/null 2>&1"), 0)
       << "snakemake is missing (scripts/setup installs it)";
