@@ -1,6 +1,5 @@
 #include "analysis/PairAnalysis.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "analysis/VcfGenotypes.h"
 #include "analysis/Progress.h"
 #include "lib/FatalError.h"
+#include "lib/FileBytes.h"
 #include "lib/TirveshString.h"
 #include "pedigree/Family.h"
 #include "pedigree/Kinship.h"
@@ -167,9 +167,7 @@ void DropUntypedPairs(std::vector<PairRecord>& records) {
 // at path; -1 when the path names no regular file (its size is unknown).
 int64_t InputBytes(const char* path, const std::string_view* text) {
   if (text != nullptr) return static_cast<int64_t>(text->size());
-  struct stat status;
-  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-  return static_cast<int64_t>(status.st_size);
+  return RegularFileBytes(path);
 }
 
 // Refuses a layout that no line of the input could fill before building it:

@@ -1,5 +1,6 @@
 #include "analysis/VcfGenotypes.h"
 
+#include <htslib/bgzf.h>
 #include <htslib/hfile.h>
 #include <htslib/hts.h>
 #include <htslib/vcf.h>
@@ -16,6 +17,7 @@
 #include "analysis/PairStore.h"
 #include "analysis/SnpMajorPlanes.h"
 #include "lib/FatalError.h"
+#include "lib/FileBytes.h"
 
 namespace {
 
@@ -119,19 +121,47 @@ Call ReadCall(const int32_t* values, int ploidy, bool haploidAsHomozygous) {
   return Call{};
 }
 
+// The most bytes a BGZF stream of compressedBytes can hold once inflated:
+// every block holds at most 64 KiB and takes at least 28 bytes (header,
+// an empty deflate stream, trailer). A margin of one block more.
+int64_t MostInflatedBytes(int64_t compressedBytes) {
+  return (compressedBytes / 28 + 1) * 65536 + 65536;
+}
+
+// Refuses a BCF whose header declares more text than the input, of
+// inputBytes (unknown when negative), could hold, before htslib allocates
+// that much: a damaged length field would otherwise cost gigabytes. Reads
+// the stream's first block, which the header reading then goes on from.
+void CheckBcfHeaderLength(VcfFile& input, int64_t inputBytes, const std::string& vcfPath) {
+  if (inputBytes < 0 || hts_get_format(input.file)->format != bcf) return;
+  BGZF* stream = input.file->fp.bgzf;
+  if (stream->block_length == 0 && bgzf_read_block(stream) != 0) return;
+  const auto* block = static_cast<const unsigned char*>(stream->uncompressed_block);
+  const int available = stream->block_length - stream->block_offset;
+  // "BCF", two version bytes, then the header text's length (little endian).
+  if (available < 9) return;
+  const unsigned char* length = block + stream->block_offset + 5;
+  const int64_t declared = static_cast<int64_t>(length[0]) | static_cast<int64_t>(length[1]) << 8 |
+                           static_cast<int64_t>(length[2]) << 16 |
+                           static_cast<int64_t>(length[3]) << 24;
+  if (declared > MostInflatedBytes(inputBytes))
+    FatalError("Genotype file %s: its header cannot be read", vcfPath.c_str());
+}
+
 // Reads the genotypes of the opened file (input.file) for the persons of
 // pedigree (prepared).
-GenotypeMatrix ReadOpenVcf(VcfFile& input, const std::string& vcfPath,
+GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string& vcfPath,
                            const std::string& pedigreePath, const VcfReadOptions& options,
                            Pedigree& pedigree) {
   const htsExactFormat format = hts_get_format(input.file)->format;
   if (format != vcf && format != bcf)
     FatalError("Genotype file %s is not a VCF or BCF file", vcfPath.c_str());
-  // A second thread decompresses ahead, unless the caller asked for one thread.
-  if (options.threads != 1) hts_set_threads(input.file, 2);
+  CheckBcfHeaderLength(input, inputBytes, vcfPath);
   input.header = bcf_hdr_read(input.file);
   if (input.header == nullptr)
     FatalError("Genotype file %s: its header cannot be read", vcfPath.c_str());
+  // A second thread decompresses ahead, unless the caller asked for one thread.
+  if (options.threads != 1) hts_set_threads(input.file, 2);
   input.record = bcf_init();
 
   const std::vector<int> rowOfSample = MatchSamples(input.header, vcfPath, pedigreePath, pedigree);
@@ -234,7 +264,7 @@ GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& p
   VcfFile input;
   input.file = hts_open(vcfPath.c_str(), "r");
   if (input.file == nullptr) FatalError("Couldn't open genotype file %s", vcfPath.c_str());
-  return ReadOpenVcf(input, vcfPath, pedigreePath, options, pedigree);
+  return ReadOpenVcf(input, RegularFileBytes(vcfPath.c_str()), vcfPath, pedigreePath, options, pedigree);
 }
 
 GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_view pedigreeText,
@@ -260,5 +290,6 @@ GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_v
     hclose_abruptly(memory);
     FatalError("Couldn't open genotype file %s", vcfPath.c_str());
   }
-  return ReadOpenVcf(input, vcfPath, pedigreePath, options, pedigree);
+  return ReadOpenVcf(input, static_cast<int64_t>(vcfBytes.size()), vcfPath, pedigreePath, options,
+                     pedigree);
 }
