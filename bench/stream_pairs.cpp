@@ -9,24 +9,16 @@
 // Prints the figures with the targets: the streamed run's peak memory
 // under 1 GiB, its time per pair within 2.5 times the yardstick's.
 // Removes the files at the end.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "BenchProcess.h"
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+namespace {
 
 void WriteFileset(const std::string& prefix, int persons, int markers, uint64_t seed) {
   std::ofstream fam(prefix + ".fam");
@@ -46,51 +38,6 @@ void WriteFileset(const std::string& prefix, int persons, int markers, uint64_t 
     for (uint64_t& word : row) word = random();
     bed.write(reinterpret_cast<const char*>(row.data()), (persons + 3) / 4);
   }
-}
-
-struct RunResult {
-  int status = -1;
-  double wall = 0;
-  double peakMB = 0;
-  std::string err;  // the --timings lines
-};
-
-// Runs the program with arguments, standard error into a file, and waits
-// for it, taking its peak resident memory from wait4.
-RunResult Run(const std::vector<std::string>& arguments, const std::string& errFile) {
-  RunResult result;
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    std::FILE* err = std::freopen(errFile.c_str(), "w", stderr);
-    if (err == nullptr) _exit(127);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  wait4(child, &status, 0, &usage);
-  result.wall = Seconds(start);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.peakMB = usage.ru_maxrss / 1024.0;
-  std::ifstream in(errFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.err = text.str();
-  return result;
-}
-
-// The seconds of stage `name` in --timings output (0 when missing).
-double Stage(const std::string& timings, const std::string& name) {
-  std::istringstream lines(timings);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind(name + " ", 0) == 0) return std::atof(line.c_str() + name.size() + 1);
-  }
-  return 0;
 }
 
 double PairsAmong(double n) { return n * (n - 1) / 2; }
