@@ -5,6 +5,8 @@
 #include <climits>
 #include <new>
 
+#include "lib/Growth.h"
+
 IntArray::IntArray()
     : items(new int[growthStep]), capacity(growthStep), allocated(growthStep), count(0) {}
 
@@ -15,10 +17,7 @@ void IntArray::Grow(int n) {
   if (n > INT_MAX - growthStep) throw std::bad_alloc();
   const int newCapacity = growthStep * ((n + growthStep) / growthStep);
   if (newCapacity > allocated) {
-    // The storage at least doubles, so that a layout of a million columns
-    // pushed one by one costs linear time.
-    const int newAllocated =
-        allocated > INT_MAX / 2 || newCapacity > 2 * allocated ? newCapacity : 2 * allocated;
+    const int newAllocated = GrownAllocation(newCapacity, allocated);
     int* newItems = new int[newAllocated];
     for (int i = 0; i < count; i++) newItems[i] = items[i];
     delete[] items;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "lib/FatalError.h"
+#include "lib/Growth.h"
 
 Vector::Vector() : label("Unknown"), dim(0), capacity(0), allocated(0), data(nullptr) {}
 
@@ -17,10 +18,7 @@ void Vector::SetDimension(int n) {
     if (n > INT_MAX - growthStep) throw std::bad_alloc();
     const int newCapacity = growthStep * ((n + growthStep) / growthStep);
     if (newCapacity > allocated) {
-      // The storage at least doubles, so that pushing values one by one
-      // stays linear overall.
-      const int newAllocated =
-          allocated > INT_MAX / 2 || newCapacity > 2 * allocated ? newCapacity : 2 * allocated;
+      const int newAllocated = GrownAllocation(newCapacity, allocated);
       double* newData = new double[newAllocated];
       for (int i = 0; i < dim; i++) newData[i] = data[i];
       delete[] data;
