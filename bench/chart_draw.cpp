@@ -13,18 +13,11 @@
 #include <cstdlib>
 #include <random>
 
+#include "BenchSupport.h"
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
 #include "ui/PainterCanvas.h"
-
-namespace {
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const long pairs = argc > 1 ? std::atol(argv[1]) : 10000000;
@@ -48,7 +41,7 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   ScorePairs(store, false, 50);
   ComputeAxisRanges(store);
-  const double scoreSeconds = Seconds(start);
+  const double scoreSeconds = SecondsSince(start);
 
   ChartView view;
   view.chartTitle = "chart-draw";
@@ -62,7 +55,7 @@ int main(int argc, char** argv) {
     PainterCanvas canvas(&painter);
     DrawChart(canvas, store, view, 0, height, width, 0, false, nullptr);
     painter.end();
-    best = std::min(best, Seconds(start));
+    best = std::min(best, SecondsSince(start));
   }
   std::printf("chart of %ld pairs into %d x %d\n", pairs, width, height);
   std::printf("score+order %.3f s\ndraw        %.3f s (target < 0.2 s)\n", scoreSeconds, best);

@@ -16,29 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "BenchProcess.h"
+#include "BenchSupport.h"
 
 namespace {
-
-void WriteFileset(const std::string& prefix, int persons, int markers, uint64_t seed) {
-  std::ofstream fam(prefix + ".fam");
-  for (int p = 0; p < persons; p++) {
-    // Families of five: two founders and three children.
-    const int family = p / 5, member = p % 5;
-    fam << "f" << family << " p" << member << " " << (member < 2 ? "0 0" : "p0 p1") << " "
-        << (member == 0 ? 1 : 2) << " -9\n";
-  }
-  std::ofstream bim(prefix + ".bim");
-  for (int m = 0; m < markers; m++) bim << 1 + m % 22 << " s" << m << " 0 " << m << " A C\n";
-  std::ofstream bed(prefix + ".bed", std::ios::binary);
-  bed.write("\x6c\x1b\x01", 3);
-  std::mt19937_64 random(seed);
-  std::vector<uint64_t> row(((persons + 3) / 4 + 7) / 8);
-  for (int m = 0; m < markers; m++) {
-    for (uint64_t& word : row) word = random();
-    bed.write(reinterpret_cast<const char*>(row.data()), (persons + 3) / 4);
-  }
-}
 
 double PairsAmong(double n) { return n * (n - 1) / 2; }
 
@@ -51,8 +31,8 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 4 ? argv[4] : "/tmp";
   const std::string program = PELMARK_BATCH_PATH;
   const std::string large = folder + "/pelmark_stream_large", small = folder + "/pelmark_stream_small";
-  WriteFileset(large, persons, markers, 1);
-  WriteFileset(small, yardstickPersons, markers, 2);
+  WriteRandomFileset(large, persons, markers, 1);
+  WriteRandomFileset(small, yardstickPersons, markers, 2);
   const std::string errFile = folder + "/pelmark_stream_timings.txt";
   const std::string table = folder + "/pelmark_stream_table.tsv";
 

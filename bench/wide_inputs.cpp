@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchProcess.h"
+#include "BenchSupport.h"
 
 namespace {
 
