@@ -311,3 +311,14 @@ void RestoreAnalysisOrder(PairStore& store, int threads) {
     RestoreRange(top[b], top[b + 1], first);
   });
 }
+
+bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,
+                  int64_t positionB) {
+  // RanksBefore with equal analysis indexes settles everything but the
+  // last key, which here is the position.
+  PairRecord x = a, y = b;
+  x.analysisIndex = y.analysisIndex = 0;
+  if (RanksBefore(x, y)) return true;
+  if (RanksBefore(y, x)) return false;
+  return positionA < positionB;
+}

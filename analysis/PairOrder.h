@@ -5,6 +5,8 @@
 #ifndef PELMARK_ANALYSIS_PAIRORDER_H_
 #define PELMARK_ANALYSIS_PAIRORDER_H_
 
+#include <cstdint>
+
 #include "analysis/PairStore.h"
 
 // Sorts store.records in place (their scores must be set) on `threads`
@@ -17,5 +19,11 @@ void RestoreAnalysisOrder(PairStore& store, int threads = 0);
 
 // True when record a orders before record b.
 bool RanksBefore(const PairRecord& a, const PairRecord& b);
+
+// True when pair a orders before pair b in the scored order, the place of
+// each in the pair space standing in for its analysis index (ascending
+// score, IBS mean, IBS SD, then position).
+bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,
+                  int64_t positionB);
 
 #endif  // PELMARK_ANALYSIS_PAIRORDER_H_

@@ -106,6 +106,15 @@ int64_t PairSpace::RowPairs(int j) const {
   return row.rangeEnd >= 0 ? std::max(0, row.rangeEnd - j - 1) : row.listCount;
 }
 
+int64_t PairSpace::PositionOf(int a, int b) const {
+  if (a < 0 || b <= a || b >= Rows()) return -1;
+  const Row& row = rows[a];
+  if (row.rangeEnd >= 0) return b < row.rangeEnd ? row.start + (b - a - 1) : -1;
+  const auto first = columns.begin() + row.listStart, last = first + row.listCount;
+  const auto found = std::lower_bound(first, last, b);
+  return found != last && *found == b ? row.start + (found - first) : -1;
+}
+
 std::pair<int64_t, int64_t> PairSpace::Part(int k, int n) const {
   PELMARK_CHECK(n >= 1 && k >= 1 && k <= n);
   // floor(total * k / n) without the product, which could overflow.

@@ -48,6 +48,9 @@ class PairSpace {
   }
   // True when row j's partners are the persons j + 1 on, one after another.
   bool IsRangeRow(int j) const { return rows[j].rangeEnd >= 0; }
+  // The position of the pair of persons a < b, or -1 when the space does
+  // not hold it.
+  int64_t PositionOf(int a, int b) const;
 
  private:
   struct Row {

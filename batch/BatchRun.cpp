@@ -376,15 +376,9 @@ PersonLists MakePersonLists(const BatchOptions& options, const PairStore& store)
   return lists;
 }
 
-// The persons and Mendel lists and the HTML report need every pair in
-// memory. Reports and returns false when one of them is asked of a run
+// The HTML report needs every pair in memory. Reports and returns false when one of them is asked of a run
 // (a streamed run, or merge of shard parts) that does not hold them.
 bool NoOutputNeedsEveryPair(const BatchOptions& options, const std::string& run) {
-  if (!options.personsFile.empty() || !options.mendelFile.empty()) {
-    Report("pelmark-batch: --persons and --mendel need every pair in memory: they do not go "
-           "with " + run);
-    return false;
-  }
   if (!options.htmlFile.empty()) {
     Report("pelmark-batch: --html needs every pair in memory and cannot be made by " + run);
     return false;

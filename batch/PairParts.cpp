@@ -120,17 +120,6 @@ bool ReadCounts(std::istream& in, PairRecord* record) {
 
 }  // namespace
 
-bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,
-                  int64_t positionB) {
-  // RanksBefore with equal analysis indexes settles everything but the
-  // last key, which here is the position.
-  PairRecord x = a, y = b;
-  x.analysisIndex = y.analysisIndex = 0;
-  if (RanksBefore(x, y)) return true;
-  if (RanksBefore(y, x)) return false;
-  return positionA < positionB;
-}
-
 std::string SumsFileText(const SumsFile& file) {
   std::string text = std::string(SumsMagic) + "\n";
   text += "key " + file.key + "\n";
@@ -215,6 +204,7 @@ std::string PartFileText(const PairPart& part) {
     text += "Q " + Exact(square.record.score) + " " + std::to_string(square.position) + " " +
             CountsText(square.record) + "\n";
   }
+  text += PersonPartText(part.people);
   text += "end\n";
   return text;
 }
@@ -271,7 +261,7 @@ std::string ReadPartFile(const std::string& path, PairPart* part) {
     at += 2;
   }
   if (!After(lines[at++], "squares", &rest) || (count = std::atoll(rest.c_str())) < 0 ||
-      lines.size() != at + static_cast<size_t>(count) + 1 || lines.back() != "end") {
+      lines.size() < at + static_cast<size_t>(count) + 1 || lines.back() != "end") {
     return broken;
   }
   part->squares.resize(static_cast<size_t>(count));
@@ -283,6 +273,7 @@ std::string ReadPartFile(const std::string& path, PairPart* part) {
       return broken;
     }
   }
+  if (!ReadPersonPart(lines, &at, &part->people) || at + 1 != lines.size()) return broken;
   return "";
 }
 

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
+#include "analysis/PairOrder.h"
 #include "analysis/PairStore.h"
 #include "analysis/PairSums.h"
 #include "batch/ChartImage.h"
+#include "batch/PersonParts.h"
 
 // The sums of shard `shard` of `shards`; shard 0: of every shard.
 struct SumsFile {
@@ -59,12 +61,8 @@ struct PairPart {
   ChartGeometry geometry;
   std::vector<KeptPair> kept;        // most outlying first
   std::vector<ChartSquare> squares;  // least outlying first
+  PersonPart people;                 // for the persons and Mendel lists
 };
-
-// True when pair a orders before pair b in the scored order (ascending
-// score, IBS mean, IBS SD, then position).
-bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,
-                  int64_t positionB);
 
 std::string SumsFileText(const SumsFile& file);
 // Reads a sums file; "" or the problem with it.
@@ -76,7 +74,8 @@ std::string MergeSumsFiles(const std::vector<SumsFile>& files, SumsFile* merged)
 std::string PartFileText(const PairPart& part);
 std::string ReadPartFile(const std::string& path, PairPart* part);
 // Joins the parts of every shard into one, kept pairs and squares in
-// order; "" or what is wrong.
+// order (the persons pieces are joined by MergePersonParts); "" or what is
+// wrong.
 std::string MergeParts(std::vector<PairPart>& parts, PairPart* merged);
 
 #endif  // PELMARK_BATCH_PAIRPARTS_H_

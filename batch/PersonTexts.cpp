@@ -3,7 +3,6 @@
 
 #include "analysis/PairList.h"
 #include "batch/PairTexts.h"
-#include "pedigree/Person.h"
 
 namespace {
 
@@ -12,40 +11,47 @@ void AppendField(std::string* text, const std::string& field) {
   *text += field;
 }
 
-std::string IdOf(const Pedigree& pedigree, int person) {
-  return person < 0 ? "0" : pedigree.persons[person]->personId.Text();
+std::string IdOf(const std::vector<PersonFacts>& facts, int person) {
+  return person < 0 ? "0" : facts[person].personId;
 }
 
 }  // namespace
 
 std::string PersonsText(const Pedigree& pedigree, const std::vector<PersonSuspect>& persons) {
+  return PersonsText(PersonFactsOf(pedigree), persons);
+}
+
+std::string PersonsText(const std::vector<PersonFacts>& facts,
+                        const std::vector<PersonSuspect>& persons) {
   std::string text =
       "FID\tIID\tSCORE\tREASON\tPAIRS\tOUTLYING_PAIRS\tMENDEL_ERRORS\tMENDEL_TESTED\t"
       "WORST_PARTNER\n";
   for (const PersonSuspect& s : persons) {
-    const Person& person = *pedigree.persons[s.person];
-    text += person.familyId.Text();
-    AppendField(&text, person.personId.Text());
+    const PersonFacts& person = facts[s.person];
+    text += person.familyId;
+    AppendField(&text, person.personId);
     AppendField(&text, FormatSixDecimals(s.score));
     AppendField(&text, s.reason);
     for (int count : {s.pairs, s.outlyingPairs, s.mendelErrors, s.mendelTested})
       AppendField(&text, std::to_string(count));
-    AppendField(&text, s.worstPartner < 0
-                           ? std::string("NA")
-                           : std::string(PersonLabel(*pedigree.persons[s.worstPartner]).Text()));
+    AppendField(&text, s.worstPartner < 0 ? std::string("NA") : LabelOf(facts[s.worstPartner]));
     text += '\n';
   }
   return text;
 }
 
 std::string MendelText(const Pedigree& pedigree, const MendelCounts& mendel) {
+  return MendelText(PersonFactsOf(pedigree), mendel);
+}
+
+std::string MendelText(const std::vector<PersonFacts>& facts, const MendelCounts& mendel) {
   std::string text = "FID\tCHILD\tFATHER\tMOTHER\tTESTED\tERRORS\n";
   for (const MendelChild& child : mendel.children) {
-    const Person& person = *pedigree.persons[child.trio.child];
-    text += person.familyId.Text();
-    AppendField(&text, person.personId.Text());
-    AppendField(&text, IdOf(pedigree, child.trio.father));
-    AppendField(&text, IdOf(pedigree, child.trio.mother));
+    const PersonFacts& person = facts[child.trio.child];
+    text += person.familyId;
+    AppendField(&text, person.personId);
+    AppendField(&text, IdOf(facts, child.trio.father));
+    AppendField(&text, IdOf(facts, child.trio.mother));
     AppendField(&text, std::to_string(child.tested));
     AppendField(&text, std::to_string(child.errors));
     text += '\n';

@@ -8,6 +8,7 @@
 
 #include "analysis/MendelErrors.h"
 #include "analysis/PersonSuspects.h"
+#include "analysis/PersonTallies.h"
 #include "pedigree/Pedigree.h"
 
 // "FID\tIID\tSCORE\tREASON\tPAIRS\tOUTLYING_PAIRS\tMENDEL_ERRORS\t
@@ -15,9 +16,12 @@
 // given: SCORE with six decimals, WORST_PARTNER as FAMILY->INDIVIDUAL
 // ("NA" without pairs).
 std::string PersonsText(const Pedigree& pedigree, const std::vector<PersonSuspect>& persons);
+std::string PersonsText(const std::vector<PersonFacts>& facts,
+                        const std::vector<PersonSuspect>& persons);
 
 // "FID\tCHILD\tFATHER\tMOTHER\tTESTED\tERRORS\n" and one line per child
 // in the order given; a parent not in the file is "0".
 std::string MendelText(const Pedigree& pedigree, const MendelCounts& mendel);
+std::string MendelText(const std::vector<PersonFacts>& facts, const MendelCounts& mendel);
 
 #endif  // PELMARK_BATCH_PERSONTEXTS_H_

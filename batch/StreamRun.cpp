@@ -29,12 +29,14 @@
 #include "analysis/PairList.h"
 #include "analysis/PairStream.h"
 #include "analysis/PairSums.h"
+#include "analysis/PersonTallies.h"
 #include "analysis/ParallelWork.h"
 #include "batch/BatchRun.h"
 #include "batch/ChartImage.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairParts.h"
 #include "batch/PairTexts.h"
+#include "batch/PersonTexts.h"
 #include "batch/StreamChart.h"
 #include "batch/TerminalProgress.h"
 #include "pedigree/Family.h"
@@ -160,6 +162,8 @@ std::vector<NamedOutput> ListOutputs(const BatchOptions& options) {
   if (!options.summaryFile.empty()) outputs.push_back({"--summary", options.summaryFile});
   if (!options.tableFile.empty()) outputs.push_back({"--table", options.tableFile});
   if (!options.chartFile.empty()) outputs.push_back({"--chart", options.chartFile});
+  if (!options.personsFile.empty()) outputs.push_back({"--persons", options.personsFile});
+  if (!options.mendelFile.empty()) outputs.push_back({"--mendel", options.mendelFile});
   if (outputs.empty()) outputs.push_back({"--summary", StandardOutputName});
   return outputs;
 }
@@ -219,7 +223,7 @@ ByteProducer ProduceLines(const PairPart& part, const BatchOptions& options, std
 int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* programName,
                      double* drawSeconds) {
   std::vector<NamedOutput> requested = ListOutputs(options);
-  std::string chartBytes;
+  std::string chartBytes, personsText, mendelText;
   std::vector<PendingOutput> outputs;
   std::unique_ptr<QGuiApplication> application;
   for (const NamedOutput& output : requested) {
@@ -238,6 +242,14 @@ int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* pr
       }
       *drawSeconds = SecondsSince(start);
       pending.produce = ProduceText(chartBytes);
+    } else if (std::string(output.option) == "--persons") {
+      const PersonPart& people = part.people;
+      personsText = PersonsText(people.basis.persons,
+                                RankTallies(people.basis, people.tallies, people.mendelCounts));
+      pending.produce = ProduceText(personsText);
+    } else if (std::string(output.option) == "--mendel") {
+      mendelText = MendelText(part.people.basis.persons, part.people.mendelCounts);
+      pending.produce = ProduceText(mendelText);
     } else if (std::string(output.option) == "--table") {
       pending.produce = ProduceLines(part, options, PairTableHeader(), true);
     } else {
@@ -422,12 +434,69 @@ void OfferSquare(WorkerKeep& keep, const GridBox& box, int x, int y, const Strea
   }
 }
 
+// What the persons list gathers of the pairs of the second pass: each
+// worker's tallies of the pairs across families.
+struct PersonGathering {
+  const PairWeigher* weigher = nullptr;
+  const EvidenceSource* evidence = nullptr;
+  std::vector<SuspectTallies> workers;
+};
+
+// A counted, scored pair as the persons list takes it, its kinship flag
+// read only when it can weigh something.
+WeighedPair Weighed(const PairWeigher& weigher, const EvidenceSource& evidence,
+                    const PairRecord& record, int64_t position) {
+  WeighedPair pair{record, position, false};
+  if (weigher.IsCandidate(record)) pair.flagged = evidence.Of(record).flagged;
+  return pair;
+}
+
+// The tallies of every pair of space within a family, at their positions
+// in space. Each shard weighs them all: the blame its pairs across
+// families share out needs them.
+SuspectTallies TallyFamilyPairs(const Pedigree& pedigree, const GenotypeMatrix& matrix,
+                                const PairSpace& space, const PairScorer& scorer,
+                                const PairWeigher& weigher, const EvidenceSource& evidence,
+                                int threads) {
+  std::vector<std::pair<int, int>> pairs;
+  std::vector<int64_t> positions;  // in space, by position among the family pairs
+  for (int f = 0; f < pedigree.familyCount; f++) {
+    const Family& family = *pedigree.families[f];
+    for (int a = family.first; a <= family.last; a++) {
+      for (int b = a + 1; b <= family.last; b++) {
+        const int64_t position = space.PositionOf(a, b);
+        if (position < 0) continue;
+        pairs.emplace_back(a, b);
+        positions.push_back(position);
+      }
+    }
+  }
+  const PairSpace familySpace = PairSpace::OfPairs(pedigree.personCount, pairs);
+  const PairStreamer streamer(pedigree, matrix, familySpace);
+  std::vector<SuspectTallies> workers(ThreadCount(threads), SuspectTallies(pedigree.personCount));
+  streamer.Run(0, familySpace.Total(), threads,
+               [&](int worker, const StreamedPair* streamed, size_t count) {
+                 for (size_t i = 0; i < count; i++) {
+                   PairRecord r = streamed[i].record;
+                   if (!weigher.Counts(r)) continue;
+                   r.score = scorer.Score(IbsMean(r), IbsStdDev(r), r.relationship);
+                   weigher.AddFamilyPair(
+                       Weighed(weigher, evidence, r, positions[streamed[i].position]),
+                       &workers[worker]);
+                 }
+               });
+  SuspectTallies all(pedigree.personCount);
+  for (const SuspectTallies& tallies : workers) weigher.Merge(tallies, &all);
+  return all;
+}
+
 // The second pass: scores the pairs at [begin, end) and keeps what the
-// outputs need in part.
+// outputs need in part (and in gathering, when not null, what the persons
+// list needs).
 void KeepStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
                        const BatchOptions& options, const PairStore& store,
                        const PairScorer& scorer, const ChartView& view, PairPart& part,
-                       PassProgress& progress) {
+                       PassProgress& progress, PersonGathering* gathering) {
   const int threads = ThreadCount(options.threads);
   const ShownPairFilter shown(store, view);
   std::unique_ptr<EvidenceSource> evidence;
@@ -446,6 +515,11 @@ void KeepStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
       if (static_cast<int64_t>(r.markers) <= options.minGenotypes) continue;  // not shown
       const double mean = IbsMean(r), sd = IbsStdDev(r);
       r.score = scorer.Score(mean, sd, r.relationship);
+      if (gathering != nullptr && !gathering->weigher->WithinFamily(r)) {
+        gathering->weigher->AddCrossPair(
+            Weighed(*gathering->weigher, *gathering->evidence, r, pair.position),
+            &gathering->workers[worker]);
+      }
       if (!shown.Shows(r)) continue;
       if (part.geometry.known) {
         int x = 0, y = 0;
@@ -651,7 +725,39 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
     part.geometry = LayOutChart(part.ranges, view, format, options.chartWidth, options.chartHeight);
   }
   const PairScorer scorer(sums, options.useMahalanobis);
-  KeepStreamedPairs(streamer, begin, end, options, store, scorer, view, part, *progress);
+  PersonPart& people = part.people;
+  people.persons = !options.personsFile.empty();
+  people.mendel = !options.mendelFile.empty();
+  // The first shard (or the whole run) carries what every shard shares.
+  people.carriesFamily = shard <= 1;
+  std::unique_ptr<PairWeigher> weigher;
+  std::unique_ptr<EvidenceSource> personEvidence;
+  PersonGathering gathering;
+  if (people.persons) {
+    SuspectOptions suspects;
+    suspects.useMahalanobis = options.useMahalanobis;
+    suspects.minGenotypes = options.minGenotypes;
+    people.basis = MakeSuspectBasis(pedigree, sums, suspects);
+    weigher = std::make_unique<PairWeigher>(people.basis);
+    personEvidence = std::make_unique<EvidenceSource>(store);
+    SuspectTallies family = TallyFamilyPairs(pedigree, *store.genotypes, space, scorer, *weigher,
+                                             *personEvidence, options.threads);
+    weigher->SetBlame(family);
+    people.tallies = people.carriesFamily ? std::move(family) : SuspectTallies(pedigree.personCount);
+    gathering.weigher = weigher.get();
+    gathering.evidence = personEvidence.get();
+    gathering.workers.assign(ThreadCount(options.threads), SuspectTallies(pedigree.personCount));
+  } else if (people.mendel) {
+    people.basis.persons = PersonFactsOf(pedigree);
+  }
+  if (people.carriesFamily && (people.persons || people.mendel)) {
+    people.mendelCounts =
+        CountMendelErrors(*store.genotypes, TriosOf(pedigree), options.threads);
+  }
+  KeepStreamedPairs(streamer, begin, end, options, store, scorer, view, part, *progress,
+                    people.persons ? &gathering : nullptr);
+  for (const SuspectTallies& tallies : gathering.workers) weigher->Merge(tallies, &people.tallies);
+  gathering.workers.clear();
   progress.reset();
   const double keepSeconds = SecondsSince(start);
 
@@ -688,6 +794,12 @@ int RunMerge(const BatchOptions& options, char* programName) {
   }
   PairPart merged;
   std::string problem = MergeParts(parts, &merged);
+  if (problem.empty()) {
+    std::vector<PersonPart> pieces;
+    for (PairPart& part : parts) pieces.push_back(std::move(part.people));
+    problem = MergePersonParts(pieces, !options.personsFile.empty(), !options.mendelFile.empty(),
+                               &merged.people);
+  }
   if (!problem.empty()) {
     Report("merge: " + problem);
     return FailureExitStatus;

@@ -143,12 +143,6 @@ TEST(BatchPersons, ListsAreWrittenAllOrNothing) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err.find("Error opening output file!"), 0u) << result.err;
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"persons.tsv"});
-
-  // A streamed run holds no pairs to rank persons from.
-  result = RunBatch({"--stream", "--persons", folder.File("p.tsv"), ExampleFile}, folder.path());
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("--persons and --mendel"), std::string::npos) << result.err;
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"persons.tsv"});
 }
 
 }  // namespace

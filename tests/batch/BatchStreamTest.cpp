@@ -13,27 +13,35 @@
 
 namespace {
 
-// The three outputs of one run.
+// The five outputs of one run.
 struct Outputs {
-  std::string summary, table, chart;
+  std::string summary, table, chart, persons, mendel;
 };
 
-// Runs the tool with options plus the three outputs in folder; for a
+// The options that ask for the persons and Mendel lists in folder.
+std::vector<std::string> PersonListOptions(const TempFolder& folder) {
+  return {"--persons", folder.File("persons.tsv"), "--mendel", folder.File("mendel.tsv")};
+}
+
+// Runs the tool with options plus the five outputs in folder; for a
 // merge, the part files follow the options instead of the input.
 Outputs RunWithOutputs(std::vector<std::string> options, const TempFolder& folder,
                        const std::vector<std::string>& inputs = {GeneratedFixture()}) {
-  for (const char* name : {"summary.txt", "table.tsv", "chart.png"}) {
+  for (const char* name : {"summary.txt", "table.tsv", "chart.png", "persons.tsv", "mendel.tsv"}) {
     std::remove(folder.File(name).c_str());
   }
   options.insert(options.end(), {"--summary", folder.File("summary.txt"), "--table",
                                  folder.File("table.tsv"), "--chart", folder.File("chart.png"),
                                  "--size", "480x360"});
+  const std::vector<std::string> lists = PersonListOptions(folder);
+  options.insert(options.end(), lists.begin(), lists.end());
   options.insert(options.end(), inputs.begin(), inputs.end());
   BatchResult result = RunBatch(options, folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   return {ReadFileText(folder.File("summary.txt")), ReadFileText(folder.File("table.tsv")),
-          ReadFileText(folder.File("chart.png"))};
+          ReadFileText(folder.File("chart.png")), ReadFileText(folder.File("persons.tsv")),
+          ReadFileText(folder.File("mendel.tsv"))};
 }
 
 void ExpectSameOutputs(const Outputs& got, const Outputs& expected) {
@@ -42,6 +50,13 @@ void ExpectSameOutputs(const Outputs& got, const Outputs& expected) {
   EXPECT_EQ(got.table, expected.table);
   EXPECT_FALSE(expected.chart.empty());
   EXPECT_TRUE(got.chart == expected.chart) << "the charts differ";
+  // Every person is listed, and the planted problems put some above 0.
+  const std::vector<std::string> persons = SplitLines(expected.persons);
+  ASSERT_GT(persons.size(), 20u);
+  EXPECT_GT(std::stod(SplitTabs(persons[1])[2]), 1.0) << persons[1];
+  EXPECT_EQ(got.persons, expected.persons);
+  EXPECT_GT(SplitLines(expected.mendel).size(), 2u);
+  EXPECT_EQ(got.mendel, expected.mendel);
 }
 
 std::string FirstFamily() {
@@ -110,6 +125,10 @@ Outputs ShardedRun(const std::vector<std::string>& options, int shards,
     const std::string shard = std::to_string(k) + "/" + std::to_string(shards);
     parts.push_back(folder.File("part." + std::to_string(k)));
     std::vector<std::string> step = options;
+    // The lists named are not written by this step: they tell it to
+    // gather what merge needs for them.
+    const std::vector<std::string> lists = PersonListOptions(folder);
+    step.insert(step.end(), lists.begin(), lists.end());
     step.insert(step.end(), {"--shard", shard, "--sums", folder.File("sums.all"), "--size",
                              "480x360", "--part-out", parts.back(), GeneratedFixture()});
     BatchResult result = RunBatch(step, folder.path());
@@ -249,11 +268,11 @@ TEST(BatchStream, WrongCombinationsAreUsageErrors) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
-// Parts hold only the kept pairs: the outputs that rank or show every pair
-// are refused by merge before any part is read, not silently left out.
+// Parts hold only the kept pairs: the HTML report, which shows every pair,
+// is refused by merge before any part is read, not silently left out.
 TEST(BatchShards, MergeRefusesOutputsThatNeedEveryPair) {
   TempFolder folder;
-  for (const char* option : {"--persons", "--mendel", "--html"}) {
+  for (const char* option : {"--html"}) {
     BatchResult result =
         RunBatch({"merge", option, folder.File("out"), folder.File("part.1")}, folder.path());
     EXPECT_EQ(result.status, 2) << option;
@@ -264,10 +283,12 @@ TEST(BatchShards, MergeRefusesOutputsThatNeedEveryPair) {
 }
 
 TEST(BatchWorkflow, SnakemakeRunsTheShardsToTheSingleRunsOutputs) {
+  // With the persons and Mendel lists too.
   ASSERT_EQ(std::system("command -v snakemake >/dev/null 2>&1"), 0)
       << "snakemake is missing (scripts/setup installs it)";
   TempFolder folder;
-  const std::string options = "--all-pairs --top 30 --method mahalanobis --size 480x360";
+  const std::string options =
+      "--all-pairs --top 30 --method mahalanobis --size 480x360 --persons --mendel";
   const Outputs single =
       RunWithOutputs({"--all-pairs", "--top", "30", "--method", "mahalanobis"}, folder);
   const std::string snakefile = std::string(PELMARK_EXAMPLES) + "/../workflow/Snakefile";
@@ -279,7 +300,9 @@ TEST(BatchWorkflow, SnakemakeRunsTheShardsToTheSingleRunsOutputs) {
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileText(folder.File("snakemake.log"));
   const Outputs workflow = {ReadFileText(folder.File("out/summary.txt")),
                             ReadFileText(folder.File("out/table.tsv")),
-                            ReadFileText(folder.File("out/chart.png"))};
+                            ReadFileText(folder.File("out/chart.png")),
+                            ReadFileText(folder.File("out/persons.tsv")),
+                            ReadFileText(folder.File("out/mendel.tsv"))};
   ExpectSameOutputs(workflow, single);
 }
 
