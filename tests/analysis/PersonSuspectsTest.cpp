@@ -1,18 +1,23 @@
 // The persons list on generated pedigrees with every kind of planted
 // problem at once: each planted person ranks above every person of the
-// families without a problem, with the reason that names its problem.
+// families without a problem, with the reason that names its problem; and
+// the same list from tallies of the pairs taken in any order and parts.
 #include "analysis/PersonSuspects.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/PairList.h"
+#include "analysis/PairEvidence.h"
 #include "analysis/PairScoring.h"
+#include "analysis/PairSums.h"
+#include "analysis/PersonTallies.h"
 #include "tests/analysis/AnalysisTestSupport.h"
 #include "tools/generator/PedigreeGenerator.h"
 
@@ -88,6 +93,49 @@ std::string WithCopiedRow(const std::string& text, const PersonRef& from, const 
   return out;
 }
 
+// The ranking made from tallies of store's pairs taken in a shuffled order
+// and in three parts, each weighed apart and merged, as the shards of a
+// cluster run and the threads of a streamed run take them.
+std::vector<PersonSuspect> RankFromShuffledParts(const PairStore& store,
+                                                 const SuspectOptions& options, uint64_t seed) {
+  PairSums sums;
+  std::vector<WeighedPair> pairs;
+  const EvidenceSource evidence(store);
+  for (const PairRecord& r : store.records) {
+    if (static_cast<int64_t>(r.markers) <= options.minGenotypes) continue;
+    sums.classes[r.relationship].n++;
+    sums.classes[r.relationship].mean.Add(IbsMean(r));
+    pairs.push_back({r, r.analysisIndex, evidence.Of(r).flagged});
+  }
+  std::mt19937_64 random(seed);
+  std::shuffle(pairs.begin(), pairs.end(), random);
+  const SuspectBasis basis = MakeSuspectBasis(*store.pedigree, sums, options);
+  PairWeigher weigher(basis);
+  const int persons = store.pedigree->personCount;
+  const size_t parts = 3;
+  auto partOf = [&](size_t k) {
+    return std::make_pair(pairs.begin() + k * pairs.size() / parts,
+                          pairs.begin() + (k + 1) * pairs.size() / parts);
+  };
+  SuspectTallies all(persons);
+  for (size_t k = 0; k < parts; k++) {
+    SuspectTallies part(persons);
+    for (auto [p, end] = partOf(k); p != end; ++p) {
+      if (weigher.WithinFamily(p->record)) weigher.AddFamilyPair(*p, &part);
+    }
+    weigher.Merge(part, &all);
+  }
+  weigher.SetBlame(all);
+  for (size_t k = parts; k-- > 0;) {
+    SuspectTallies part(persons);
+    for (auto [p, end] = partOf(k); p != end; ++p) {
+      if (!weigher.WithinFamily(p->record)) weigher.AddCrossPair(*p, &part);
+    }
+    weigher.Merge(part, &all);
+  }
+  return RankTallies(basis, all, CountMendelErrors(*store.genotypes, TriosOf(*store.pedigree)));
+}
+
 struct SuspectCase {
   const char* name;
   uint64_t seed;
@@ -144,6 +192,19 @@ class PersonSuspectsTest : public PairStoreTest {
     ScorePairs(store, c.mahalanobis, suspects.minGenotypes);
     const std::vector<PersonSuspect> ranked = RankPersons(store, suspects);
     ASSERT_EQ(static_cast<int>(ranked.size()), store.pedigree->personCount);
+    // The same list, bit for bit, whatever order and parts the pairs came in.
+    const std::vector<PersonSuspect> fromParts = RankFromShuffledParts(store, suspects, c.seed);
+    ASSERT_EQ(fromParts.size(), ranked.size());
+    for (size_t i = 0; i < ranked.size(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(fromParts[i].person, ranked[i].person);
+      EXPECT_EQ(fromParts[i].score, ranked[i].score);
+      EXPECT_EQ(fromParts[i].reason, ranked[i].reason);
+      EXPECT_EQ(fromParts[i].pairs, ranked[i].pairs);
+      EXPECT_EQ(fromParts[i].outlyingPairs, ranked[i].outlyingPairs);
+      EXPECT_EQ(fromParts[i].worstPartner, ranked[i].worstPartner);
+      EXPECT_EQ(fromParts[i].mendelErrors, ranked[i].mendelErrors);
+    }
 
     auto label = [&](const PersonSuspect& s) {
       return std::string(PersonLabel(*store.pedigree->persons[s.person]).Text());
