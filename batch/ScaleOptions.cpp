@@ -93,6 +93,8 @@ std::string ScaleOptionsProblem(const ScaleOptions& options, bool kinshipAxes) {
   if (options.shards > 1 && !options.partOut.empty() && options.sums.empty())
     return "--part-out of one shard needs --sums (the merged sums of every shard)";
   if (kinshipAxes && options.Streams())
-    return "--axes kinship cannot be drawn from streamed pairs";
+    return "--axes kinship cannot be drawn from streamed pairs: the kinship view needs every "
+           "pair's kinship, which a streamed run does not work out (draw the IBS view, or hold "
+           "every pair)";
   return "";
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -593,13 +594,25 @@ void KeepStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
   });
 }
 
-// True when --family names a family of the pedigree as written there.
-bool FamilyIsKnown(const Pedigree& pedigree, const std::string& family) {
+// True when --family names a family of the pedigree as written there;
+// otherwise says so, naming the family meant when only the case differs.
+bool FamilyIsKnown(Pedigree& pedigree, const std::string& family) {
   for (int p = 0; p < pedigree.personCount; p++) {
     if (pedigree.persons[p]->familyId.Compare(family.c_str()) == 0) return true;
   }
-  Report("there is no family " + family + " in the pedigree file");
+  std::string message = "there is no family " + family + " in the pedigree file";
+  const Family* found = pedigree.FindFamily(family.c_str());
+  if (found != nullptr) message += std::string(" (did you mean ") + found->familyId.Text() + "?)";
+  Report(message);
   return false;
+}
+
+// Physical memory the choice to stream assumes instead of the machine's:
+// the PELMARK_ASSUMED_MEMORY bytes when set (tests pretend a small
+// machine with it), else 0.
+int64_t AssumedMemory() {
+  const char* text = std::getenv("PELMARK_ASSUMED_MEMORY");
+  return text == nullptr ? 0 : std::max<int64_t>(0, std::atoll(text));
 }
 
 void PrintTimings(const std::vector<std::pair<const char*, double>>& stages) {
@@ -616,7 +629,9 @@ bool StreamsPairs(const BatchOptions& options) {
                       options.chartFile.empty();
   const bool bounded = options.top >= 0 || options.scale.minScoreGiven || options.flaggedOnly;
   if (listed && !bounded) return false;
-  return PairsAmong(PersonsEstimate(options)) > PairLimit();
+  const int64_t assumed = AssumedMemory();
+  return PairsAmong(PersonsEstimate(options)) >
+         (assumed > 0 ? PairLimitForMemory(assumed) : PairLimit());
 }
 
 int RunStreamed(const BatchOptions& options, int markers, char* programName) {
@@ -660,7 +675,8 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
   AnalysisTimings loadTimes;
   LoadPedigreeInput(options.pedigreeFile.c_str(), analysis, store, &loadTimes);
   const Pedigree& pedigree = *store.pedigree;
-  if (!options.family.empty() && !FamilyIsKnown(pedigree, options.family)) return UsageExitStatus;
+  if (!options.family.empty() && !FamilyIsKnown(*store.pedigree, options.family))
+    return UsageExitStatus;
 
   PairSpace space;
   std::string kind;

@@ -54,6 +54,8 @@ TEST(BatchErrors, EachFailureHasItsStatusAndMessageAndWritesNothing) {
       {"two outputs, one file", {"--summary", "{}/./pairs.tsv", Tiny}, 2, "the same file"},
       {"unknown family", {"--family", "99", Tiny}, 2, "no family 99"},
       {"family in other case", {"--family", "family0001", Tiny}, 2, "did you mean FAMILY0001"},
+      {"family in other case, streamed", {"--stream", "--family", "family0001", Tiny}, 2,
+       "did you mean FAMILY0001"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 // runs the shard steps to the same outputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 // The five outputs of one run.
 struct Outputs {
   std::string summary, table, chart, persons, mendel;
+  std::string err;  // what the run wrote on standard error
 };
 
 // The options that ask for the persons and Mendel lists in folder.
@@ -26,7 +28,9 @@ std::vector<std::string> PersonListOptions(const TempFolder& folder) {
 // Runs the tool with options plus the five outputs in folder; for a
 // merge, the part files follow the options instead of the input.
 Outputs RunWithOutputs(std::vector<std::string> options, const TempFolder& folder,
-                       const std::vector<std::string>& inputs = {GeneratedFixture()}) {
+                       const std::vector<std::string>& inputs = {GeneratedFixture()},
+                       const std::vector<std::string>& environment = {}) {
+  const bool timed = std::find(options.begin(), options.end(), "--timings") != options.end();
   for (const char* name : {"summary.txt", "table.tsv", "chart.png", "persons.tsv", "mendel.tsv"}) {
     std::remove(folder.File(name).c_str());
   }
@@ -36,12 +40,14 @@ Outputs RunWithOutputs(std::vector<std::string> options, const TempFolder& folde
   const std::vector<std::string> lists = PersonListOptions(folder);
   options.insert(options.end(), lists.begin(), lists.end());
   options.insert(options.end(), inputs.begin(), inputs.end());
-  BatchResult result = RunBatch(options, folder.path());
+  BatchResult result = RunBatch(options, folder.path(), {}, environment);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  if (!timed) {
+    EXPECT_EQ(result.err, "");
+  }
   return {ReadFileText(folder.File("summary.txt")), ReadFileText(folder.File("table.tsv")),
           ReadFileText(folder.File("chart.png")), ReadFileText(folder.File("persons.tsv")),
-          ReadFileText(folder.File("mendel.tsv"))};
+          ReadFileText(folder.File("mendel.tsv")), result.err};
 }
 
 void ExpectSameOutputs(const Outputs& got, const Outputs& expected) {
@@ -90,6 +96,37 @@ TEST(BatchStream, StreamedRunWritesWhatTheStoredRunWrites) {
     std::vector<std::string> streamed = options;
     streamed.push_back("--stream");
     ExpectSameOutputs(RunWithOutputs(streamed, folder), stored);
+  }
+}
+
+// On a machine too small to hold every pair the tool streams by itself
+// when the lists keep only some pairs, and writes what holding them writes.
+// A streamed run's timings name its passes ("sums"), a stored run's its
+// scoring ("score").
+TEST(BatchStream, RunsTooLargeForTheMemoryStreamByThemselves) {
+  struct Case {
+    std::vector<std::string> options;
+    bool streams;
+  };
+  const Case cases[] = {
+      {{"--all-pairs", "--top", "25"}, true},
+      {{"--all-pairs", "--min-score", "2", "--method", "mahalanobis"}, true},
+      {{"--all-pairs"}, false},  // every pair listed: streaming would not save memory
+      {{"--top", "25"}, false},  // the pairs within families are few
+  };
+  // 64 KiB: half of it holds 1 024 pairs, fewer than the fixture's all pairs.
+  const std::vector<std::string> smallMachine = {"PELMARK_ASSUMED_MEMORY=65536"};
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0] + " " + c.options.back());
+    std::vector<std::string> timed = c.options;
+    timed.push_back("--timings");
+    const Outputs stored = RunWithOutputs(timed, folder);
+    EXPECT_NE(stored.err.find("\nscore "), std::string::npos) << stored.err;
+    const Outputs small = RunWithOutputs(timed, folder, {GeneratedFixture()}, smallMachine);
+    EXPECT_EQ(small.err.find("\nsums ") != std::string::npos, c.streams) << small.err;
+    EXPECT_EQ(small.err.find("\nscore ") != std::string::npos, !c.streams) << small.err;
+    ExpectSameOutputs(small, stored);
   }
 }
 
@@ -302,7 +339,8 @@ TEST(BatchWorkflow, SnakemakeRunsTheShardsToTheSingleRunsOutputs) {
                             ReadFileText(folder.File("out/table.tsv")),
                             ReadFileText(folder.File("out/chart.png")),
                             ReadFileText(folder.File("out/persons.tsv")),
-                            ReadFileText(folder.File("out/mendel.tsv"))};
+                            ReadFileText(folder.File("out/mendel.tsv")),
+                            ""};
   ExpectSameOutputs(workflow, single);
 }
 
