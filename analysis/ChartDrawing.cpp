@@ -39,6 +39,7 @@ struct PlotArea {
   double meanSpan = 0, sdSpan = 0;
   double stepX = GridStep, stepY = GridStep;  // tick spacing
   int decimals = 1;                           // of the tick labels
+  bool zoomed = false;  // the ranges are a zoomed part, not on the tick grid
 
   int PixelX(double mean) const {
     return TruncatePixel((mean - meanLow) * width / meanSpan + left);
@@ -82,6 +83,49 @@ void SetKinshipRanges(const std::vector<KinshipPoint>& points, PlotArea* plot) {
   plot->decimals = 2;
 }
 
+// A tick step of 1, 2 or 5 times a power of ten giving about five ticks
+// over span.
+double TickStep(double span) {
+  const double raw = span / 5;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double norm = raw / magnitude;
+  const double factor = norm < 1.5 ? 1 : norm < 3.5 ? 2 : norm < 7.5 ? 5 : 10;
+  return factor * magnitude;
+}
+
+// Decimals that write every multiple of step exactly (step from TickStep).
+int StepDecimals(double step) {
+  return std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+}
+
+// Shows the zoomed part of view instead of the whole chart: its ranges,
+// with tick steps and decimals to suit them.
+void ApplyZoom(const ChartZoom& zoom, PlotArea* plot) {
+  plot->meanLow = zoom.xLow;
+  plot->meanHigh = zoom.xHigh;
+  plot->sdLow = zoom.yLow;
+  plot->sdHigh = zoom.yHigh;
+  plot->meanSpan = plot->meanHigh - plot->meanLow;
+  plot->sdSpan = plot->sdHigh - plot->sdLow;
+  if (plot->meanSpan <= 0 || plot->sdSpan <= 0) return;
+  plot->stepX = TickStep(plot->meanSpan);
+  plot->stepY = TickStep(plot->sdSpan);
+  plot->decimals = std::max(
+      {plot->decimals, StepDecimals(plot->stepX), StepDecimals(plot->stepY)});
+  plot->zoomed = true;
+}
+
+// The first tick at or above low: low itself on the whole chart's grid,
+// the first multiple of step in a zoomed part.
+double FirstTick(double low, double step, bool zoomed) {
+  return zoomed ? std::ceil(low / step - 1e-9) * step : low;
+}
+
+// Whether tick v still lies on the axis ending at high.
+bool TickInRange(double v, double high, double step, bool zoomed) {
+  return zoomed ? v <= high + step * 1e-6 : v < high + step / 2;
+}
+
 // Faint lines at the degree bounds: the four kinship bounds across the
 // plot, and the parent-offspring IBS0 share within first degree.
 void DrawBoundLines(Canvas& canvas, const PlotArea& plot) {
@@ -91,21 +135,28 @@ void DrawBoundLines(Canvas& canvas, const PlotArea& plot) {
     canvas.MoveTo(plot.PixelX(bound), plot.bottom);
     canvas.LineTo(plot.PixelX(bound), plot.top);
   }
-  const int y = plot.PixelY(ParentOffspringIbs0Share);
-  canvas.MoveTo(plot.PixelX(DegreeBounds[1]), y);
-  canvas.LineTo(plot.PixelX(std::min(DegreeBounds[0], plot.meanHigh)), y);
+  const double lineFrom = std::max(DegreeBounds[1], plot.meanLow);
+  const double lineTo = std::min(DegreeBounds[0], plot.meanHigh);
+  if (ParentOffspringIbs0Share >= plot.sdLow && ParentOffspringIbs0Share <= plot.sdHigh &&
+      lineFrom < lineTo) {
+    const int y = plot.PixelY(ParentOffspringIbs0Share);
+    canvas.MoveTo(plot.PixelX(lineFrom), y);
+    canvas.LineTo(plot.PixelX(lineTo), y);
+  }
   canvas.SetPenColor(BlackColor);
 }
 
 void DrawTicks(Canvas& canvas, const PlotArea& plot, int labelWidth, int labelHeight) {
-  for (double v = plot.meanLow; v < plot.meanHigh + plot.stepX / 2; v += plot.stepX) {
+  for (double v = FirstTick(plot.meanLow, plot.stepX, plot.zoomed);
+       TickInRange(v, plot.meanHigh, plot.stepX, plot.zoomed); v += plot.stepX) {
     int x = plot.PixelX(v);
     int ty = plot.bottom + labelHeight / 3;
     canvas.TextOut(x - labelWidth / 2, ty, FormatFixed(v, plot.decimals).Text());
     canvas.MoveTo(x, ty);
     canvas.LineTo(x, plot.bottom);
   }
-  for (double v = plot.sdLow; v < plot.sdHigh + plot.stepY / 2; v += plot.stepY) {
+  for (double v = FirstTick(plot.sdLow, plot.stepY, plot.zoomed);
+       TickInRange(v, plot.sdHigh, plot.stepY, plot.zoomed); v += plot.stepY) {
     int y = plot.PixelY(v);
     int tx = plot.left - labelWidth / 3;
     canvas.TextOut(tx - labelWidth, y - labelHeight / 2, FormatFixed(v, plot.decimals).Text());
@@ -209,6 +260,7 @@ unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& vi
     if (!shown.Shows(*record)) continue;
     double across = 0, up = 0;
     if (!ChartPoint(view, *record, &across, &up)) continue;
+    if (!InZoomWindow(view, across, up)) continue;
     const int x = plot.PixelX(across);
     const int y = plot.PixelY(up);
     const Square square{x, y, static_cast<int>(record->relationship)};
@@ -365,6 +417,7 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
   } else {
     SetAxisRanges(store, &plot);
   }
+  if (view.zoom.on) ApplyZoom(view.zoom, &plot);
 
   // Room for the tick labels left of and below the frame.
   int labelWidth = 0, labelHeight = 0;
@@ -373,9 +426,10 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
     canvas.SetFontName("Courier New");
     canvas.SetFontHeight(tickFontHeight);
     canvas.SetFontBold(false);
-    const char* widest = plot.decimals == 1 ? "0.0" : "-0.00";
-    labelHeight = canvas.TextHeight(widest);
-    labelWidth = canvas.TextWidth(widest);
+    const std::string widest =
+        plot.decimals == 1 ? "0.0" : "-0." + std::string(std::max(plot.decimals, 2), '0');
+    labelHeight = canvas.TextHeight(widest.c_str());
+    labelWidth = canvas.TextWidth(widest.c_str());
     plot.left = plot.left + labelWidth * 4 / 3;
     plot.width = plot.right - plot.left;
     plot.bottom = plot.bottom - labelHeight * 4 / 3;

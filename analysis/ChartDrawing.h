@@ -12,6 +12,13 @@
 #include "lib/Canvas.h"
 #include "lib/TirveshString.h"
 
+// A zoomed part of the chart: the data ranges shown across (x) and up (y)
+// in place of the whole chart's axes. Off: the whole chart.
+struct ChartZoom {
+  bool on = false;
+  double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
+};
+
 // The user's choices that decide what the chart shows.
 struct ChartView {
   TirveshString chartTitle = "Click to change title";
@@ -32,6 +39,9 @@ struct ChartView {
   // Exported charts: axis titles, and a legend of the shown classes right
   // of the plot. Off, the chart is drawn exactly as on screen.
   bool forPaper = false;
+  // The part of the chart shown; pairs placed outside it are neither drawn
+  // nor selected.
+  ChartZoom zoom;
 };
 
 // Where the chart of view places a stored pair: IBS mean across and IBS
@@ -49,6 +59,14 @@ inline bool ChartPoint(const ChartView& view, const PairRecord& record, double* 
   *across = point.kinship;
   *up = point.ibs0Share;
   return true;
+}
+
+// Whether a place of the chart lies inside the zoomed part the view shows
+// (always, when not zoomed).
+inline bool InZoomWindow(const ChartView& view, double across, double up) {
+  const ChartZoom& zoom = view.zoom;
+  return !zoom.on ||
+         (across >= zoom.xLow && across <= zoom.xHigh && up >= zoom.yLow && up <= zoom.yHigh);
 }
 
 // The legend's names of the classes, as the desktop program's legend
@@ -81,8 +99,8 @@ struct ChartAxes {
   double xStep = 0.5, yStep = 0.5;
   int decimals = 1;
 };
-// The axes DrawChart gives the chart of store with view (the kinship
-// view's when view.kinshipPoints is set).
+// The axes DrawChart gives the whole chart of store with view (the kinship
+// view's when view.kinshipPoints is set); the zoom is not applied.
 ChartAxes ChartAxesOf(const PairStore& store, const ChartView& view);
 
 // Pixel-to-data mapping of the last drawing on screen. In the kinship view

@@ -141,6 +141,7 @@ std::vector<const PairRecord*> SelectRecords(const PairStore& store, const Chart
   for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
     double across = 0, up = 0;
     if (!ChartPoint(view, *record, &across, &up)) continue;
+    if (!InZoomWindow(view, across, up)) continue;
     if (!(std::fabs(across - centreMean) < meanTolerance)) continue;
     if (!(std::fabs(up - centreSd) < sdTolerance)) continue;
     if (!shown.Shows(*record)) continue;
@@ -160,6 +161,7 @@ const PairRecord* PairAt(const PairStore& store, const ChartView& view,
   for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
     double across = 0, up = 0;
     if (!ChartPoint(view, *record, &across, &up)) continue;
+    if (!InZoomWindow(view, across, up)) continue;
     // The square's centre in whole pixels, truncated as the drawing does.
     const double centreX = std::trunc((across - mapping.meanAxisMin) * mapping.plotSpanX /
                                           mapping.meanAxisSpan +

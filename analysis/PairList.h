@@ -29,8 +29,8 @@ PairRow MakePairRow(const PairSummary& pair);
 // The shown pairs of store under the rectangle from the press point
 // (startX, startY) to the release point (x, y), in paint box pixels of the
 // drawing that recorded mapping, placed as view places them (ChartPoint:
-// IBS mean and SD, or kinship and IBS0 share); most outlying first, at
-// most MaxSelectedPairs. Empty when the mapping holds no chart with data.
+// IBS mean and SD, or kinship and IBS0 share) and inside the zoomed part
+// it shows; most outlying first, at most MaxSelectedPairs. Empty when the mapping holds no chart with data.
 std::vector<PairSummary> SelectPairs(const PairStore& store, const ChartView& view,
                                      const ChartMapping& mapping, int startX, int startY, int x,
                                      int y);
@@ -39,8 +39,8 @@ std::vector<const PairRecord*> SelectRecords(const PairStore& store, const Chart
                                              const ChartMapping& mapping, int startX,
                                              int startY, int x, int y);
 
-// The topmost shown pair (the most outlying) whose square, as the drawing
-// that recorded mapping placed it, covers pixel (x, y); null when none or
+// The topmost shown pair (the most outlying) inside the zoomed part whose
+// square, as the drawing that recorded mapping placed it, covers pixel (x, y); null when none or
 // when the mapping holds no chart with data.
 const PairRecord* PairAt(const PairStore& store, const ChartView& view,
                          const ChartMapping& mapping, int x, int y);
