@@ -27,7 +27,7 @@ class TimedDialogs : public DialogSeam {
  public:
   explicit TimedDialogs(const QString& path) : path(path) {}
 
-  QString OpenFileName(QWidget*, const QStringList&) override { return path; }
+  QString OpenFileName(QWidget*, const QStringList&, const QString&) override { return path; }
   QString SaveFileName(QWidget*, const QString&, const QStringList&, const QString&) override {
     return QString();
   }

@@ -14,8 +14,9 @@ DialogSeam* installedSeam = nullptr;
 
 }  // namespace
 
-QString DialogSeam::OpenFileName(QWidget* parent, const QStringList& filters) {
-  QFileDialog dialog(parent);
+QString DialogSeam::OpenFileName(QWidget* parent, const QStringList& filters,
+                                 const QString& folder) {
+  QFileDialog dialog(parent, QString(), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);

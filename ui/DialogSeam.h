@@ -23,9 +23,11 @@ class DialogSeam {
   virtual ~DialogSeam() = default;
 
   // Open-file dialog offering the name filters (first one chosen) and
-  // accepting only an existing file. Returns its path, or an empty string
-  // when the user cancels.
-  virtual QString OpenFileName(QWidget* parent, const QStringList& filters);
+  // accepting only an existing file, starting in folder (empty: the
+  // working folder). Returns its path, or an empty string when the user
+  // cancels.
+  virtual QString OpenFileName(QWidget* parent, const QStringList& filters,
+                               const QString& folder = QString());
 
   // Save-file dialog with the caption and name filters (first one chosen).
   // A name typed without a suffix gets the chosen filter's ("*.tsv": tsv),

@@ -174,6 +174,16 @@ void TLoadOptionsForm::ActivateWithinPairs() {
   WithinPairs->setFocus();
 }
 
+void TLoadOptionsForm::ActivateAllPairs() {
+  AllPairs->setChecked(true);
+  AllPairs->setFocus();
+}
+
+void TLoadOptionsForm::SetSkipCounts(int first, int last) {
+  FirstEdit->setText(QString::number(first));
+  LastEdit->setText(QString::number(last));
+}
+
 int TLoadOptionsForm::SkipFirst() const { return IntegerOrZero(FirstEdit->text()); }
 
 int TLoadOptionsForm::SkipLast() const { return IntegerOrZero(LastEdit->text()); }

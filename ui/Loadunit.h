@@ -46,6 +46,10 @@ class TLoadOptionsForm : public QDialog {
 
   // Makes "Within Family Pairs Only" the active control, which chooses it.
   void ActivateWithinPairs();
+  // Makes "All Pairs" the active control, which chooses it.
+  void ActivateAllPairs();
+  // Writes the skip counts into the edits, as if typed.
+  void SetSkipCounts(int first, int last);
 
   // The skip counts typed in the edits (0 for text that is not an integer)
   // and whether "All Pairs" is chosen.

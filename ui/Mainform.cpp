@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -14,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -25,9 +30,12 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "analysis/ChartZoom.h"
 #include "analysis/GenotypeSources.h"
 #include "analysis/MarkerMap.h"
 #include "analysis/PairAnalysis.h"
@@ -40,6 +48,7 @@
 #include "ui/Changetitle.h"
 #include "ui/ChartImage.h"
 #include "ui/ColorShape.h"
+#include "ui/DesktopSettings.h"
 #include "ui/Detailunit.h"
 #include "ui/DialogSeam.h"
 #include "ui/FormMetrics.h"
@@ -102,9 +111,18 @@ TMainScreen::TMainScreen(QWidget* parent) : QWidget(parent) {
   PaintBox->addAction(saveChartAction);
   PaintBox->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(saveChartAction, &QAction::triggered, this, &TMainScreen::SaveChartClick);
-  resize(FromDesign120(681), FromDesign120(419));
-  FormCreate();
+  resetZoomAction = new QAction(QStringLiteral("Reset zoom"), this);
+  resetZoomAction->setObjectName(QStringLiteral("ResetZoomAction"));
+  resetZoomAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  resetZoomAction->setEnabled(false);
+  addAction(resetZoomAction);
+  PaintBox->addAction(resetZoomAction);
+  connect(resetZoomAction, &QAction::triggered, this, &TMainScreen::ResetZoomClick);
   AddMainShortcuts(this);
+  BuildMenus();
+  // The design's size, and room for the menu bar above it.
+  resize(FromDesign120(681), FromDesign120(419) + menuBar->sizeHint().height());
+  FormCreate();
   setAcceptDrops(true);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect desktop = screen->availableGeometry();
@@ -139,6 +157,94 @@ void TMainScreen::BuildControls() {
   layout->setSpacing(0);
   layout->addWidget(DisplayPanel, 1);
   layout->addWidget(ControlPanel);
+}
+
+void TMainScreen::BuildMenus() {
+  menuBar = new QMenuBar(this);
+  menuBar->setObjectName(QStringLiteral("MenuBar"));
+  layout()->setMenuBar(menuBar);
+  auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+  QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  file->addAction(action("LoadAction"));
+  recentMenu = file->addMenu(QStringLiteral("Recent Files"));
+  recentMenu->setObjectName(QStringLiteral("RecentMenu"));
+  file->addSeparator();
+  file->addAction(saveChartAction);
+  file->addAction(action("PrintAction"));
+  file->addSeparator();
+  file->addAction(action("QuitAction"));
+  QMenu* viewMenu = menuBar->addMenu(QStringLiteral("&View"));
+  viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+  viewMenu->addAction(resetZoomAction);
+  viewMenu->addSeparator();
+  viewMenu->addAction(action("OptionsAction"));
+  RefreshRecentMenu();
+}
+
+void TMainScreen::RefreshRecentMenu() {
+  recentMenu->clear();
+  for (int i = 0; i < recentFiles.size(); i++) {
+    const QString path = recentFiles[i];
+    QAction* entry = recentMenu->addAction(
+        QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+    connect(entry, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+  }
+  recentMenu->setEnabled(!recentFiles.isEmpty());
+}
+
+void TMainScreen::UseSettings(DesktopSettings* settings) {
+  this->settings = settings;
+  if (settings == nullptr) return;
+  const QList<QColor> colors = settings->ClassColors();
+  for (int i = 0; i < colors.size(); i++) {
+    classShapes[i]->SetColor(colors[i]);
+    view.classColors[i] = FromQColor(colors[i]);
+    view.classOutlineColors[i] = OutlineColor(view.classColors[i]);
+  }
+  if (const std::optional<bool> mahalanobis = settings->Mahalanobis()) {
+    useMahalanobis = *mahalanobis;
+    optionsDialog->ChooseMahalanobis(useMahalanobis);
+  }
+  if (const auto load = settings->Load()) {
+    loadOptionsForm->SetSkipCounts(load->skipFirst, load->skipLast);
+  }
+  const QByteArray geometry = settings->WindowGeometry();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  recentFiles = settings->RecentFiles();
+  RefreshRecentMenu();
+  RedrawChart();
+}
+
+void TMainScreen::RememberLoad(const QString& fileName) {
+  const QFileInfo file(fileName);
+  recentFiles = WithRecentFile(recentFiles, file.absoluteFilePath());
+  RefreshRecentMenu();
+  if (settings == nullptr) return;
+  settings->SetRecentFiles(recentFiles);
+  settings->SetLastFolder(file.absolutePath());
+  settings->SetLoad({loadOptionsForm->SkipFirst(), loadOptionsForm->SkipLast(),
+                     loadOptionsForm->AllPairsChosen()});
+}
+
+void TMainScreen::OpenRecentFile(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) {
+    DialogSeam::Current().ErrorBox(
+        this,
+        QStringLiteral("%1 no longer exists; it is taken off the recent files.")
+            .arg(QDir::toNativeSeparators(fileName)),
+        QMessageBox::Ok);
+    recentFiles.removeAll(fileName);
+    RefreshRecentMenu();
+    if (settings != nullptr) settings->SetRecentFiles(recentFiles);
+    return;
+  }
+  LoadFile(fileName);
+}
+
+void TMainScreen::closeEvent(QCloseEvent* event) {
+  if (settings != nullptr) settings->SetWindowGeometry(saveGeometry());
+  QWidget::closeEvent(event);
 }
 
 void TMainScreen::BuildControlPanel() {
@@ -246,7 +352,8 @@ void TMainScreen::FormCreate() {
   }
   // Make the window tall enough for the Quit button to show below the
   // other buttons.
-  int needed = QuitButton->y() + QuitButton->height() + FromDesign120(40);
+  int needed = menuBar->sizeHint().height() + QuitButton->y() + QuitButton->height() +
+               FromDesign120(40);
   if (height() < needed) resize(width(), needed);
   setMinimumHeight(needed);
 }
@@ -254,9 +361,10 @@ void TMainScreen::FormCreate() {
 void TMainScreen::LoadButtonClick() {
   DialogSeam& dialogs = DialogSeam::Current();
   QString fileName = dialogs.OpenFileName(
-      this, {QStringLiteral("Genotype files (*.ped *.dat *.bed *.vcf *.vcf.gz *.bcf)"),
-             QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"),
-             QStringLiteral("All Files (*)")});
+      this,
+      {QStringLiteral("Genotype files (*.ped *.dat *.bed *.vcf *.vcf.gz *.bcf)"),
+       QStringLiteral("Linkage Format Pedigree (*.ped *.dat)"), QStringLiteral("All Files (*)")},
+      settings != nullptr ? settings->LastFolder() : QString());
   if (fileName.isEmpty()) return;
   LoadFile(fileName);
 }
@@ -281,7 +389,12 @@ void TMainScreen::LoadFile(const QString& fileName) {
       form != InputForm::Linkage || !MarkerMapBeside(path.toStdString()).empty();
   loadOptionsForm->SetInput(form, chromosomes, fileName);
 
-  loadOptionsForm->ActivateWithinPairs();
+  const auto remembered = settings != nullptr ? settings->Load() : std::nullopt;
+  if (remembered && remembered->allPairs) {
+    loadOptionsForm->ActivateAllPairs();
+  } else {
+    loadOptionsForm->ActivateWithinPairs();
+  }
   if (dialogs.ExecForm(loadOptionsForm) != QDialog::Accepted) return;
   AnalysisOptions options;
   options.form = form;
@@ -296,6 +409,8 @@ void TMainScreen::LoadFile(const QString& fileName) {
     WaitCursor hourglass;
     view.selectedFamily = "";
     view.highlightedPerson = -1;
+    view.zoom = ChartZoom{};
+    resetZoomAction->setEnabled(false);
     if (personsForm != nullptr) personsForm->Clear();
     evidence.reset();
     AnalysePedigreeFile(path.constData(), options, store);
@@ -303,10 +418,11 @@ void TMainScreen::LoadFile(const QString& fileName) {
     ComputeAxisRanges(store);
     kinshipPoints.clear();
     if (view.kinshipPoints != nullptr) SetKinshipAxes(true);
-    PaintBox->update();
+    RedrawChart();
   }
   optionsDialog->RefreshFamilyList(store.pedigree.get());
   RefreshPersons();
+  RememberLoad(fileName);
 }
 
 void TMainScreen::dragEnterEvent(QDragEnterEvent* event) {
@@ -323,13 +439,13 @@ void TMainScreen::dropEvent(QDropEvent* event) {
 void TMainScreen::GenotypesBoxChange() {
   view.minGenotypes = LenientInteger(GenotypesBox->currentText());
   ScorePairs(store, useMahalanobis, view.minGenotypes);
-  PaintBox->update();
+  RedrawChart();
   RefreshPersons();
 }
 
 void TMainScreen::CheckBoxClick(QCheckBox* checkBox) {
   view.classVisible[checkBox->property("tag").toInt()] = checkBox->isChecked();
-  PaintBox->update();
+  RedrawChart();
 }
 
 void TMainScreen::OptionsButtonClick() {
@@ -341,20 +457,23 @@ void TMainScreen::OptionsButtonClick() {
                                     : view.selectedFamily.Length() > 0;
   if (familyChanges) {
     view.selectedFamily = familyChosen ? family : TirveshString("");
-    PaintBox->update();
+    RedrawChart();
   }
 
   bool kinship = optionsDialog->KinshipAxesChosen();
   if (kinship != (view.kinshipPoints != nullptr)) {
     SetKinshipAxes(kinship);
-    PaintBox->update();
+    view.zoom = ChartZoom{};  // the other view has other axes
+    resetZoomAction->setEnabled(false);
+    RedrawChart();
   }
 
   bool mahalanobis = optionsDialog->MahalanobisChosen();
   if (mahalanobis != useMahalanobis) {
     useMahalanobis = mahalanobis;
+    if (settings != nullptr) settings->SetMahalanobis(useMahalanobis);
     ScorePairs(store, useMahalanobis, view.minGenotypes);
-    PaintBox->update();
+    RedrawChart();
     RefreshPersons();
   }
 }
@@ -386,7 +505,7 @@ void TMainScreen::RefreshPersons() {
 
 void TMainScreen::ShowPerson(int person) {
   view.highlightedPerson = person;
-  PaintBox->update();
+  RedrawChart();
   if (person < 0) return;
   auto* details = new TDetailForm(this);
   details->SetClassPictures(view.classColors);
@@ -426,7 +545,9 @@ void TMainScreen::PrintButtonClick() {
   int top = static_cast<int>(0.1 * height);
   int bottom = static_cast<int>(0.9 * height);
   PainterCanvas canvas(&painter, palette());
-  DrawChart(canvas, store, view, left, bottom, right, top, false, nullptr);
+  ChartView whole = view;  // a zoom is for the screen; the page shows the whole chart
+  whole.zoom = ChartZoom{};
+  DrawChart(canvas, store, whole, left, bottom, right, top, false, nullptr);
   painter.end();
 }
 
@@ -445,6 +566,7 @@ void TMainScreen::SaveChartClick() {
   }
   ChartView paper = view;
   paper.forPaper = true;
+  paper.zoom = ChartZoom{};  // a saved chart is the whole chart
   std::string bytes;
   bool openFailed = false;
   if (!RenderChart(store, paper, format, 0, 0, &bytes) ||
@@ -463,7 +585,12 @@ void TMainScreen::ShapeMouseUp(ColorShape* shape) {
   shape->SetColor(color);
   view.classColors[tag] = FromQColor(color);
   view.classOutlineColors[tag] = OutlineColor(view.classColors[tag]);
-  PaintBox->update();
+  RedrawChart();
+  if (settings != nullptr) {
+    QList<QColor> colors;
+    for (const ColorShape* classShape : classShapes) colors << classShape->Color();
+    settings->SetClassColors(colors);
+  }
 }
 
 bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -500,15 +627,68 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
       PaintBoxMouseUp(mouse->button(), at.x(), at.y());
       return true;
     }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      const QPoint at = wheel->position().toPoint();
+      PaintBoxWheel(at.x(), at.y(), wheel->angleDelta().y() / 120.0);
+      return true;
+    }
     default:
       return QWidget::eventFilter(watched, event);
   }
 }
 
+void TMainScreen::RedrawChart() {
+  chartStale = true;
+  PaintBox->update();
+}
+
+// The chart is drawn in paint box pixels into a buffer of device pixels,
+// so on a high-density screen squares and text are drawn at the screen's
+// own resolution; repaints under the rubber band, a tooltip or another
+// window copy the buffer.
 void TMainScreen::PaintBoxPaint() {
+  const qreal ratio = PaintBox->devicePixelRatioF();
+  const QSize pixels = (QSizeF(PaintBox->size()) * ratio).toSize();
+  if (chartStale || chartBuffer.size() != pixels || chartBuffer.devicePixelRatio() != ratio) {
+    chartBuffer = QPixmap(pixels);
+    chartBuffer.setDevicePixelRatio(ratio);
+    chartBuffer.fill(PaintBox->palette().color(QPalette::Window));
+    QPainter painter(&chartBuffer);
+    PainterCanvas canvas(&painter, PaintBox->palette());
+    DrawChart(canvas, store, view, 0, PaintBox->height(), PaintBox->width(), 0, true, &mapping);
+    chartStale = false;
+  }
   QPainter painter(PaintBox);
-  PainterCanvas canvas(&painter, PaintBox->palette());
-  DrawChart(canvas, store, view, 0, PaintBox->height(), PaintBox->width(), 0, true, &mapping);
+  painter.drawPixmap(0, 0, chartBuffer);
+}
+
+double TMainScreen::AcrossAt(int x) const {
+  return (x - mapping.plotOriginX) * mapping.meanAxisSpan / mapping.plotSpanX +
+         mapping.meanAxisMin;
+}
+
+double TMainScreen::UpAt(int y) const {
+  return (y - mapping.plotOriginY) * mapping.sdAxisSpan / mapping.plotSpanY + mapping.sdAxisMin;
+}
+
+void TMainScreen::PaintBoxWheel(int x, int y, double notches) {
+  if (notches == 0 ||
+      mapping.plotSpanY * mapping.plotSpanX * mapping.meanAxisSpan * mapping.sdAxisSpan == 0) {
+    return;
+  }
+  ChartView whole = view;
+  whole.zoom = ChartZoom{};
+  view.zoom = ZoomAbout(view.zoom, ChartAxesOf(store, whole), AcrossAt(x), UpAt(y),
+                        std::pow(1.25, notches));
+  resetZoomAction->setEnabled(view.zoom.on);
+  RedrawChart();
+}
+
+void TMainScreen::ResetZoomClick() {
+  view.zoom = ChartZoom{};
+  resetZoomAction->setEnabled(false);
+  RedrawChart();
 }
 
 QString TMainScreen::PairTipAt(int x, int y) const {
@@ -531,6 +711,13 @@ QString TMainScreen::PairTipAt(int x, int y) const {
 }
 
 void TMainScreen::PaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
+  if (button == Qt::MiddleButton) {
+    panning = view.zoom.on;
+    panStart = QPoint(x, y);
+    panFrom = view.zoom;
+    panMapping = mapping;
+    return;
+  }
   if (button != Qt::LeftButton) return;
   band->hide();
   dragStartX = dragLastX = x;
@@ -538,6 +725,16 @@ void TMainScreen::PaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
 }
 
 void TMainScreen::PaintBoxMouseMove(Qt::MouseButtons held, int x, int y) {
+  if (panning && (held & Qt::MiddleButton)) {
+    // The data point under the press point follows the pointer.
+    const ChartMapping& m = panMapping;
+    const double dx = -(x - panStart.x()) * m.meanAxisSpan / m.plotSpanX;
+    const double dy = -(y - panStart.y()) * m.sdAxisSpan / m.plotSpanY;
+    ChartView whole = view;
+    whole.zoom = ChartZoom{};
+    view.zoom = PanBy(panFrom, ChartAxesOf(store, whole), dx, dy);
+    RedrawChart();
+  }
   if (!(held & Qt::LeftButton)) return;
   // A move along the row or column of the last corner leaves the band.
   if (x == dragLastX || y == dragLastY) return;
@@ -559,6 +756,7 @@ void TMainScreen::ShowBand(int x, int y) {
 }
 
 void TMainScreen::PaintBoxMouseUp(Qt::MouseButton button, int x, int y) {
+  if (button == Qt::MiddleButton) panning = false;
   if (button != Qt::LeftButton) return;
   band->hide();
   if (y < mapping.plotOriginY + mapping.plotSpanY) {
@@ -575,7 +773,7 @@ void TMainScreen::ChangeTitle() {
   changeTitleForm->SetTitleText(QString::fromUtf8(view.chartTitle.Text()));
   if (DialogSeam::Current().ExecForm(changeTitleForm) != QDialog::Accepted) return;
   view.chartTitle = TirveshString(changeTitleForm->TitleText().toUtf8().constData());
-  PaintBox->update();
+  RedrawChart();
 }
 
 void TMainScreen::ShowSelection(int x, int y) {

@@ -9,10 +9,18 @@
 // the current load (a PairStore). Every modal dialog runs
 // through DialogSeam. Details windows made by chart selections are owned
 // by this window.
+//
+// Beyond the design: a menu bar (File: Load, Recent Files, Save chart,
+// Print, Quit; View: Reset zoom, Options); the chart zooms with the wheel
+// about the pointer and pans with the middle button, and is drawn into a
+// back buffer at the screen's device pixel ratio; with a DesktopSettings
+// the window remembers the user's choices between runs.
 #ifndef PELMARK_UI_MAINFORM_H_
 #define PELMARK_UI_MAINFORM_H_
 
+#include <QPixmap>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -22,6 +30,9 @@
 #include "analysis/PairStore.h"
 
 class ColorShape;
+class DesktopSettings;
+class QMenu;
+class QMenuBar;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -60,20 +71,32 @@ class TMainScreen : public QWidget {
   QPoint DragStart() const { return QPoint(dragStartX, dragStartY); }
   QPoint DragLast() const { return QPoint(dragLastX, dragLastY); }
 
+  // Takes the user's remembered choices from settings (not owned; null:
+  // none) and keeps them there as they change. Call after SetForms.
+  void UseSettings(DesktopSettings* settings);
+  // The files of the "Recent Files" menu, most recent first.
+  const QStringList& RecentFiles() const { return recentFiles; }
+
   // The tooltip of paint box pixel (x, y): the topmost pair under it
   // (persons, markers, IBS mean and SD, class and score, and in the kinship
   // view kinship and IBS0 share); empty when no square is there.
   QString PairTipAt(int x, int y) const;
 
   // Mouse handlers of the chart, in paint box pixels.
-  // The left button starts a drag; other buttons do nothing.
+  // The left button starts a drag, the middle one a pan of a zoomed
+  // chart; other buttons do nothing.
   void PaintBoxMouseDown(Qt::MouseButton button, int x, int y);
-  // While the left button is held, the rubber band follows the pointer.
+  // While the left button is held, the rubber band follows the pointer;
+  // while the middle one is, the zoomed part follows it.
   void PaintBoxMouseMove(Qt::MouseButtons held, int x, int y);
   // The left button going up ends the drag: above the plot frame it opens
   // the title dialog, inside it lists the pairs under the rectangle in a
   // new details window.
   void PaintBoxMouseUp(Qt::MouseButton button, int x, int y);
+  // The wheel turned by notches (positive away from the user) at paint box
+  // pixel (x, y): zooms in (or out) by 1.25 a notch about the data point
+  // under the pointer, which stays put.
+  void PaintBoxWheel(int x, int y, double notches);
 
  public slots:
   // Open file, probe, Load dialog, analysis, scoring and repaint.
@@ -102,6 +125,11 @@ class TMainScreen : public QWidget {
   void SaveChartClick();
   // Changes the colour of the shape's class (its tag).
   void ShapeMouseUp(ColorShape* shape);
+  // "Reset zoom" (Ctrl+0): the whole chart again.
+  void ResetZoomClick();
+  // A file of the "Recent Files" menu: loads it, or when it is gone says
+  // so and takes it off the list.
+  void OpenRecentFile(const QString& fileName);
 
  protected:
   // Delivers the paint box's paint and mouse events to the handlers.
@@ -110,10 +138,24 @@ class TMainScreen : public QWidget {
   // starts Load with that file.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Remembers the window's geometry.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Builds the controls from the design.
   void BuildControls();
+  // Builds the menu bar over the design's controls.
+  void BuildMenus();
+  // Lists recentFiles in the "Recent Files" menu.
+  void RefreshRecentMenu();
+  // After a load: the file goes first in the recent files, and its folder
+  // and the Load dialog's answers are remembered.
+  void RememberLoad(const QString& fileName);
+  // Marks the back buffer out of date and repaints the chart.
+  void RedrawChart();
+  // Paint box pixel to data value, through the last drawing's mapping.
+  double AcrossAt(int x) const;
+  double UpAt(int y) const;
   void BuildControlPanel();
   // Widens the control panel when the platform's font needs more room for
   // the legend captions than the design gave them.
@@ -152,6 +194,9 @@ class TMainScreen : public QWidget {
   QWidget* PaintBox = nullptr;
   QRubberBand* band = nullptr;
   QAction* saveChartAction = nullptr;
+  QAction* resetZoomAction = nullptr;
+  QMenuBar* menuBar = nullptr;
+  QMenu* recentMenu = nullptr;
 
   TChangeTitleForm* changeTitleForm = nullptr;  // not owned
   TLoadOptionsForm* loadOptionsForm = nullptr;  // not owned
@@ -166,7 +211,19 @@ class TMainScreen : public QWidget {
   std::unique_ptr<EvidenceSource> evidence;
   ChartView view;
   ChartMapping mapping;
+  // The chart as last drawn, at the device pixel ratio; redrawn when stale
+  // or when the paint box changed size or screen.
+  QPixmap chartBuffer;
+  bool chartStale = true;
   bool useMahalanobis = false;
+  DesktopSettings* settings = nullptr;  // not owned
+  QStringList recentFiles;
+  // A pan with the middle button: its press point, and the zoomed part and
+  // mapping at the press.
+  bool panning = false;
+  QPoint panStart;
+  ChartZoom panFrom;
+  ChartMapping panMapping;
   int dragStartX = 0;
   int dragStartY = 0;
   int dragLastX = 0;

@@ -90,6 +90,10 @@ QByteArray TOptionsDialog::ChosenFamilyId() const {
   return ComboBox->currentIndex() >= 0 ? ComboBox->currentData().toByteArray() : QByteArray();
 }
 
+void TOptionsDialog::ChooseMahalanobis(bool on) {
+  (on ? MahalanobisButton : ClassicButton)->setChecked(true);
+}
+
 bool TOptionsDialog::MahalanobisChosen() const { return MahalanobisButton->isChecked(); }
 
 bool TOptionsDialog::KinshipAxesChosen() const { return KinshipAxesButton->isChecked(); }

@@ -36,6 +36,8 @@ class TOptionsDialog : public QDialog {
   QByteArray ChosenFamilyId() const;
   // Whether "Mahalanobis" is checked.
   bool MahalanobisChosen() const;
+  // Checks "Mahalanobis" (on) or "Classic".
+  void ChooseMahalanobis(bool on);
   // Whether "Kinship / IBS0" is checked.
   bool KinshipAxesChosen() const;
 

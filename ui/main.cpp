@@ -1,8 +1,10 @@
 // Start-up of the desktop program: the application, its six long-lived
 // forms in their fixed order, the fatal-error box and the progress window
-// as the core's sinks, then the message loop until the main window closes.
+// as the core's sinks, the user's remembered settings, then the message
+// loop until the main window closes.
 #include <QApplication>
 
+#include "ui/DesktopSettings.h"
 #include "ui/DialogSeam.h"
 #include "ui/FatalErrorBox.h"
 #include "ui/ProgramForms.h"
@@ -11,13 +13,16 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Pelmark"));
   QApplication::setApplicationName(QStringLiteral("Pelmark"));
   QApplication::setWindowIcon(ProgramIcon());
   InstallFatalErrorBox();
   // What escapes the forms (a slot that throws, memory running out) is
   // shown in the error box, and the program ends with status 1.
   return RunReportingFailures([] {
+    DesktopSettings settings;
     ProgramForms forms;
+    forms.mainScreen.UseSettings(&settings);
     forms.mainScreen.show();
     return QApplication::exec();
   });

@@ -38,13 +38,15 @@ class ScriptedDialogs : public DialogSeam {
   // What was asked.
   QStringList calls;
   QStringList lastOpenFilters;
+  QString lastOpenFolder;
   QString lastSaveCaption;
   QStringList lastSaveFilters;
   QString lastSaveSuffix;
 
-  QString OpenFileName(QWidget*, const QStringList& filters) override {
+  QString OpenFileName(QWidget*, const QStringList& filters, const QString& folder) override {
     calls << QStringLiteral("open");
     lastOpenFilters = filters;
+    lastOpenFolder = folder;
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
   }
 

@@ -23,7 +23,7 @@ class AutomaticDialogs : public DialogSeam {
  public:
   explicit AutomaticDialogs(const QString& path) : path(path) {}
 
-  QString OpenFileName(QWidget*, const QStringList&) override { return path; }
+  QString OpenFileName(QWidget*, const QStringList&, const QString&) override { return path; }
   QString SaveFileName(QWidget*, const QString&, const QStringList&, const QString&) override {
     return QString();
   }
