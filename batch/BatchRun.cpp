@@ -250,16 +250,18 @@ bool RenderChartFile(const BatchOptions& options, const PairStore& store, const 
 // The HTML report's page; false when its parts are missing from the tool.
 bool MakeHtmlReportPage(const BatchOptions& options, const PairStore& store,
                         const ChartView& view, const std::vector<KinshipPoint>& kinship,
-                        const EvidenceSource& evidence, std::string* page) {
+                        const EvidenceSource& evidence, const std::string& personsText,
+                        std::string* page) {
   ReportPageParts parts;
   if (!ReadReportPageParts(&parts)) return false;
   ChartView shown = view;
   shown.kinshipPoints = nullptr;
   const ReportPlot plot;
   const std::vector<int64_t> reported = ReportedPairs(store, shown, kinship, plot);
-  *page = MakeReportPage(parts, view.chartTitle.Text(),
-                         ReportDataJson(store, shown, kinship, evidence, reported, plot,
-                                        options.kinshipAxes));
+  std::string json =
+      ReportDataJson(store, shown, kinship, evidence, reported, plot, options.kinshipAxes);
+  if (!personsText.empty()) AddPersonsToReportJson(personsText, &json);
+  *page = MakeReportPage(parts, view.chartTitle.Text(), json);
   return true;
 }
 
@@ -492,7 +494,8 @@ int RunBatch(const BatchOptions& options, char* programName) {
       pending.produce = ProduceText(personLists.mendel);
     } else if (output.kind == OutputKind::Html) {
       auto start = std::chrono::steady_clock::now();
-      if (!MakeHtmlReportPage(options, store, view, kinshipPoints, *evidence, &reportPage)) {
+      if (!MakeHtmlReportPage(options, store, view, kinshipPoints, *evidence, personLists.persons,
+                              &reportPage)) {
         Report("pelmark-batch: the HTML report could not be made: its page is missing");
         return FailureExitStatus;
       }

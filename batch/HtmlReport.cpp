@@ -251,6 +251,52 @@ std::string ReportDataJson(const PairStore& store, const ChartView& view,
   return json;
 }
 
+void AddPersonsToReportJson(const std::string& personsText, std::string* json) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < personsText.size();) {
+    size_t end = personsText.find('\n', start);
+    if (end == std::string::npos) end = personsText.size();
+    lines.push_back(personsText.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.empty() || json->empty() || json->back() != '}') return;
+  auto fields = [](const std::string& line) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      parts.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+      if (tab == std::string::npos) return parts;
+      start = tab + 1;
+    }
+  };
+  const std::vector<std::string> columns = fields(lines[0]);
+  std::vector<bool> numeric;
+  std::string text = ",\"persons\":{\"columns\":[";
+  for (size_t c = 0; c < columns.size(); c++) {
+    if (c > 0) text += ',';
+    AppendJsonString(columns[c].c_str(), &text);
+    const std::string& name = columns[c];
+    numeric.push_back(name == "SCORE" || name == "PAIRS" || name == "OUTLYING_PAIRS" ||
+                      name == "MENDEL_ERRORS" || name == "MENDEL_TESTED");
+  }
+  text += "],\"rows\":[";
+  for (size_t i = 1; i < lines.size(); i++) {
+    const std::vector<std::string> row = fields(lines[i]);
+    text += i > 1 ? ",\n[" : "[";
+    for (size_t c = 0; c < row.size(); c++) {
+      if (c > 0) text += ',';
+      if (c < numeric.size() && numeric[c]) {
+        text += row[c];  // six decimals or a whole number, as in the file
+      } else {
+        AppendJsonString(row[c].c_str(), &text);
+      }
+    }
+    text += ']';
+  }
+  text += "]}";
+  json->insert(json->size() - 1, text);
+}
+
 std::string MakeReportPage(const ReportPageParts& parts, const std::string& title,
                            const std::string& dataJson) {
   auto scriptSafe = [](const std::string& code) {

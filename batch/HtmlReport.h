@@ -9,8 +9,9 @@
 // the --table format; check boxes show or hide a class.
 //
 // Its data is JSON in the element with id "pelmark-data": the page's
-// geometry and axes, the classes with their colours and counts, and the
-// reported pairs with the table's columns, most outlying first. A pair is
+// geometry and axes, the classes with their colours and counts, the
+// reported pairs with the table's columns, most outlying first, and the
+// persons list when the run made one. A pair is
 // reported when its square shows in the page's chart in at least one view
 // for some choice of classes: the squares that the same class's squares
 // above them hide completely are left out, as the desktop drawing leaves
@@ -55,6 +56,11 @@ std::string ReportDataJson(const PairStore& store, const ChartView& view,
                            const std::vector<KinshipPoint>& kinship,
                            const EvidenceSource& evidence, const std::vector<int64_t>& reported,
                            const ReportPlot& plot, bool kinshipView);
+
+// Adds the persons list (the text --persons writes) to the data JSON as
+// "persons": {"columns": [...], "rows": [[...], ...]}, most suspect first,
+// the score and counts as numbers; without it the page has no persons list.
+void AddPersonsToReportJson(const std::string& personsText, std::string* json);
 
 // The whole page: parts.page with the title, the data, the library and
 // the script put in. Text that would end an inline script early is

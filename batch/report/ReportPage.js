@@ -299,6 +299,24 @@
             : '';
   }
 
+  // ---- the persons list, when the run made one ----
+  if (data.persons) {
+    const numeric = new Set(['SCORE', 'PAIRS', 'OUTLYING_PAIRS', 'MENDEL_ERRORS',
+                             'MENDEL_TESTED']);
+    const names = data.persons.columns;
+    document.querySelector('#persons thead').innerHTML =
+        '<tr>' + names.map(function (name) { return '<th>' + escapeHtml(name) + '</th>'; })
+                     .join('') + '</tr>';
+    document.querySelector('#persons tbody').innerHTML = data.persons.rows.map(function (row) {
+      return '<tr>' + row.map(function (value, c) {
+        const number = numeric.has(names[c]);
+        const text = names[c] === 'SCORE' ? tableNumber(value) : String(value);
+        return '<td' + (number ? ' class="number"' : '') + '>' + escapeHtml(text) + '</td>';
+      }).join('') + '</tr>';
+    }).join('');
+    document.getElementById('persons-section').hidden = false;
+  }
+
   draw();
   document.body.dataset.ready = 'true';
 })();

@@ -283,6 +283,9 @@ TEST_F(BatchReport, ReportOfNoPairsOpensEmptyAndSelectsNothing) {
   EXPECT_EQ(probe.at("points"), "");
   EXPECT_EQ(probe.at("counts"), "No pairs to show.");
   EXPECT_EQ(probe.at("box"), "");
+  // Made without --persons: no persons list.
+  EXPECT_EQ(probe.at("persons"), "");
+  EXPECT_EQ(ReadFileText(folder.File("report.html")).find("\"persons\":"), std::string::npos);
 }
 
 TEST_F(BatchReport, ReportOfOneClassOpensOnTheKinshipViewAsAsked) {
@@ -304,6 +307,20 @@ TEST_F(BatchReport, ReportOfOneClassOpensOnTheKinshipViewAsAsked) {
   EXPECT_EQ(probe.at("hover").rfind(top[0] + "->" + top[1] + " and " + top[2] + "->" + top[3], 0),
             0u)
       << probe.at("hover");
+}
+
+// With --persons the report lists the persons as the persons file does.
+TEST_F(BatchReport, ReportListsThePersonsOfThePersonsFile) {
+  MakeReport({"--persons", folder.File("persons.tsv")});
+  const std::string persons = ReadFileText(folder.File("persons.tsv"));
+  ASSERT_GT(SplitLines(persons).size(), 20u);
+  const auto probe = ProbeReport(chromium, folder, folder.File("report.html"), "");
+  ASSERT_TRUE(probe.count("points")) << "Chromium gave no probed page";
+  EXPECT_FALSE(probe.count("error")) << probe.at("error");
+  std::string shown;
+  for (const std::string& line : SplitLines(persons)) shown += (shown.empty() ? "" : "\\n") + line;
+  EXPECT_EQ(probe.at("persons"), shown);
+
 }
 
 // A streamed run holds too few pairs for the report: refused, nothing written.

@@ -17,6 +17,8 @@
 //   tsv TEXT           what "Download selection (TSV)" gives (\n as \\n)
 //   lasso KEY;KEY...   the table after a lasso through the given corners
 //   unchecked N        squares drawn after unticking the class `uncheck`
+//   persons TEXT       the persons table as shown, header first, cells
+//                      joined by tabs and rows by \\n ("" when hidden)
 // A KEY is FID1,IID1,FID2,IID2. The location's hash asks for the actions:
 // #view=V&hover=K&box=X0,X1,Y0,Y1&lasso=X,Y;X,Y;X,Y&uncheck=NAME (data
 // units; the view, ibs or kinship, is chosen first).
@@ -85,6 +87,12 @@
     const drawn = [];
     for (let i = 0; i < seriesData.count(); i++) drawn.push(key(seriesData.getRawDataItem(i).value[2]));
     out.push('points ' + drawn.join(';'));
+    const personsSection = document.getElementById('persons-section');
+    out.push('persons ' + (personsSection === null || personsSection.hidden ? '' :
+        Array.from(document.querySelectorAll('#persons tr')).map(function (tr) {
+          return Array.from(tr.children).map(function (cell) { return cell.textContent; })
+              .join('\t');
+        }).join('\\n')));
 
     if (params.has('hover')) {
       const row = data.pairs[Number(params.get('hover'))];
