@@ -378,23 +378,10 @@ PersonLists MakePersonLists(const BatchOptions& options, const PairStore& store)
   return lists;
 }
 
-// The HTML report needs every pair in memory. Reports and returns false when one of them is asked of a run
-// (a streamed run, or merge of shard parts) that does not hold them.
-bool NoOutputNeedsEveryPair(const BatchOptions& options, const std::string& run) {
-  if (!options.htmlFile.empty()) {
-    Report("pelmark-batch: --html needs every pair in memory and cannot be made by " + run);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int RunBatch(const BatchOptions& options, char* programName) {
-  if (options.scale.merging) {
-    if (!NoOutputNeedsEveryPair(options, "merge")) return UsageExitStatus;
-    return RunMerge(options, programName);
-  }
+  if (options.scale.merging) return RunMerge(options, programName);
   std::vector<NamedOutput> requested = RequestedOutputs(options);
   if (requested.empty())
     requested.push_back({OutputKind::Summary, "--summary", StandardOutputName});
@@ -439,9 +426,6 @@ int RunBatch(const BatchOptions& options, char* programName) {
   } else if (!options.chromosomes.empty() && MarkerMapBeside(options.pedigreeFile).empty()) {
     Report("pelmark-batch: --chromosomes chooses markers of Linkage text only by the PLINK .map "
            "beside it (the file's name with .map), and " + options.pedigreeFile + " has none");
-    return UsageExitStatus;
-  }
-  if (StreamsPairs(options) && !NoOutputNeedsEveryPair(options, "a streamed run")) {
     return UsageExitStatus;
   }
   if (StreamsPairs(options)) {

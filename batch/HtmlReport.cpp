@@ -26,6 +26,8 @@ bool ReadResource(const char* name, std::string* text) {
 
 // The axes of one view, widened by a step where a range is empty (all
 // pairs at one value) so that the page can still place them.
+}  // namespace
+
 ChartAxes ReportAxes(const PairStore& store, const ChartView& view,
                      const std::vector<KinshipPoint>* kinship) {
   ChartView axesView = view;
@@ -36,32 +38,7 @@ ChartAxes ReportAxes(const PairStore& store, const ChartView& view,
   return axes;
 }
 
-// Places the squares of one view in the page's plot, in whole pixels.
-class ReportProjection {
- public:
-  ReportProjection(const ChartAxes& axes, const ReportPlot& plot)
-      : axes(axes),
-        left(plot.left),
-        top(plot.top),
-        width(plot.width - plot.left - plot.right),
-        height(plot.height - plot.top - plot.bottom) {}
-  int X(double value) const {
-    return static_cast<int>(std::lround(left + (value - axes.xLow) * width / (axes.xHigh - axes.xLow)));
-  }
-  int Y(double value) const {
-    return static_cast<int>(
-        std::lround(top + height - (value - axes.yLow) * height / (axes.yHigh - axes.yLow)));
-  }
-  // A coverage of the plot with room for the squares on its edges.
-  std::unique_ptr<SquareCoverage> NewCoverage(int half) const {
-    return std::make_unique<SquareCoverage>(left - half, top - half, left + width + half + 1,
-                                            top + height + half + 1, half);
-  }
-
- private:
-  ChartAxes axes;
-  int left, top, width, height;
-};
+namespace {
 
 void AppendJsonString(const char* text, std::string* json) {
   *json += '"';
@@ -154,7 +131,7 @@ std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view
   // One coverage per class and view: a square hidden by its own class's
   // squares stays hidden whichever classes are shown, so leaving it out
   // never changes the picture.
-  const int half = plot.square / 2 > 1 ? plot.square / 2 : 1;
+  const int half = ReportSquareHalf(plot);
   std::unique_ptr<SquareCoverage> ibsCover[RelationshipClassCount];
   std::unique_ptr<SquareCoverage> kinCover[RelationshipClassCount];
   for (int c = 0; c < RelationshipClassCount; c++) {
@@ -179,10 +156,33 @@ std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view
   return reported;
 }
 
+std::string ReportPairRow(const PairSummary& pair, const PairEvidence& evidence) {
+  std::string row;
+  AppendPairRow(pair, evidence, &row);
+  return row;
+}
+
 std::string ReportDataJson(const PairStore& store, const ChartView& view,
                            const std::vector<KinshipPoint>& kinship,
                            const EvidenceSource& evidence, const std::vector<int64_t>& reported,
                            const ReportPlot& plot, bool kinshipView) {
+  ReportRows rows;
+  ShownPairFilter shown(store, view);
+  for (const PairRecord& record : store.records) {
+    if (shown.Shows(record)) rows.shown[record.relationship]++;
+  }
+  for (int64_t i : reported) {
+    const PairRecord& record = store.records[i];
+    rows.classes.push_back(record.relationship);
+    rows.rows.push_back(ReportPairRow(store.Summary(record), evidence.Of(record)));
+  }
+  const ChartAxes kinshipAxes = ReportAxes(store, view, &kinship);
+  return ReportJson(view, plot, ReportAxes(store, view, nullptr), &kinshipAxes, rows,
+                    kinshipView);
+}
+
+std::string ReportJson(const ChartView& view, const ReportPlot& plot, const ChartAxes& ibsAxes,
+                       const ChartAxes* kinshipAxes, const ReportRows& rows, bool kinshipView) {
   std::string json = "{\"title\":";
   AppendJsonString(view.chartTitle.Text(), &json);
   json += kinshipView ? ",\"view\":\"kinship\"" : ",\"view\":\"ibs\"";
@@ -194,26 +194,25 @@ std::string ReportDataJson(const PairStore& store, const ChartView& view,
                 plot.square);
   json += text;
   json += ",\"axes\":{\"ibs\":";
-  AppendAxes(ReportAxes(store, view, nullptr), "IBS mean", "IBS standard deviation", &json);
+  AppendAxes(ibsAxes, "IBS mean", "IBS standard deviation", &json);
   json += "},\"kinship\":";
-  AppendAxes(ReportAxes(store, view, &kinship), "Kinship (KING-robust)", "IBS0 share", &json);
-  json += ",\"bounds\":[";
-  for (int b = 0; b < 4; b++) {
-    std::snprintf(text, sizeof text, "%s%.17g", b > 0 ? "," : "", DegreeBounds[b]);
+  if (kinshipAxes == nullptr) {
+    json += "null}";
+  } else {
+    AppendAxes(*kinshipAxes, "Kinship (KING-robust)", "IBS0 share", &json);
+    json += ",\"bounds\":[";
+    for (int b = 0; b < 4; b++) {
+      std::snprintf(text, sizeof text, "%s%.17g", b > 0 ? "," : "", DegreeBounds[b]);
+      json += text;
+    }
+    std::snprintf(text, sizeof text, "],\"parentOffspringShare\":%.17g,\"boundColor\":\"%s\"}}",
+                  ParentOffspringIbs0Share, HexColor(BoundLineColor).c_str());
     json += text;
   }
-  std::snprintf(text, sizeof text, "],\"parentOffspringShare\":%.17g,\"boundColor\":\"%s\"}}",
-                ParentOffspringIbs0Share, HexColor(BoundLineColor).c_str());
-  json += text;
 
   // The shown and reported pairs of each class.
-  int64_t shownCount[RelationshipClassCount] = {};
   int64_t reportedCount[RelationshipClassCount] = {};
-  ShownPairFilter shown(store, view);
-  for (const PairRecord& record : store.records) {
-    if (shown.Shows(record)) shownCount[record.relationship]++;
-  }
-  for (int64_t i : reported) reportedCount[store.records[i].relationship]++;
+  for (int c : rows.classes) reportedCount[c]++;
   json += ",\"classes\":[";
   bool first = true;
   for (int c = 0; c < RelationshipClassCount; c++) {
@@ -227,7 +226,7 @@ std::string ReportDataJson(const PairStore& store, const ChartView& view,
                   ",\"color\":\"%s\",\"outline\":\"%s\",\"shown\":%lld,\"reported\":%lld}",
                   HexColor(view.classColors[c]).c_str(),
                   HexColor(view.classOutlineColors[c]).c_str(),
-                  static_cast<long long>(shownCount[c]), static_cast<long long>(reportedCount[c]));
+                  static_cast<long long>(rows.shown[c]), static_cast<long long>(reportedCount[c]));
     json += text;
   }
   json += "],\"columns\":[";
@@ -242,10 +241,9 @@ std::string ReportDataJson(const PairStore& store, const ChartView& view,
     start = tab + 1;
   }
   json += "],\"pairs\":[";
-  for (size_t k = 0; k < reported.size(); k++) {
+  for (size_t k = 0; k < rows.rows.size(); k++) {
     if (k > 0) json += ",\n";
-    const PairRecord& record = store.records[reported[k]];
-    AppendPairRow(store.Summary(record), evidence.Of(record), &json);
+    json += rows.rows[k];
   }
   json += "]}";
   return json;

@@ -20,12 +20,16 @@
 #ifndef PELMARK_BATCH_HTMLREPORT_H_
 #define PELMARK_BATCH_HTMLREPORT_H_
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
+#include "analysis/SquareCoverage.h"
 
 // The page's template and what goes into it, as built into the tool.
 struct ReportPageParts {
@@ -44,11 +48,65 @@ struct ReportPlot {
   int square = 8;
 };
 
+// The axes of one view of the page (the kinship view's when kinship is
+// set), widened by a step where a range is empty (all pairs at one value).
+ChartAxes ReportAxes(const PairStore& store, const ChartView& view,
+                     const std::vector<KinshipPoint>* kinship);
+
+// Places the squares of one view in the page's plot, in whole pixels.
+// Half the side of a square in the page's coverage, at least 1.
+inline int ReportSquareHalf(const ReportPlot& plot) {
+  return plot.square / 2 > 1 ? plot.square / 2 : 1;
+}
+
+class ReportProjection {
+ public:
+  ReportProjection(const ChartAxes& axes, const ReportPlot& plot)
+      : axes(axes),
+        left(plot.left),
+        top(plot.top),
+        width(plot.width - plot.left - plot.right),
+        height(plot.height - plot.top - plot.bottom) {}
+  int X(double value) const {
+    return static_cast<int>(std::lround(left + (value - axes.xLow) * width / (axes.xHigh - axes.xLow)));
+  }
+  int Y(double value) const {
+    return static_cast<int>(
+        std::lround(top + height - (value - axes.yLow) * height / (axes.yHigh - axes.yLow)));
+  }
+  // A coverage of the plot with room for the squares on its edges.
+  std::unique_ptr<SquareCoverage> NewCoverage(int half) const {
+    return std::make_unique<SquareCoverage>(left - half, top - half, left + width + half + 1,
+                                            top + height + half + 1, half);
+  }
+
+ private:
+  ChartAxes axes;
+  int left, top, width, height;
+};
+
 // Store positions of the reported pairs (see above), most outlying first.
 // The view decides the shown pairs; kinship holds KinshipPoints of store.
 std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view,
                                    const std::vector<KinshipPoint>& kinship,
                                    const ReportPlot& plot);
+
+// One reported pair's row of the data: the table's columns.
+std::string ReportPairRow(const PairSummary& pair, const PairEvidence& evidence);
+
+// The reported pairs of a page as its data holds them.
+struct ReportRows {
+  int64_t shown[RelationshipClassCount] = {};  // the shown pairs of each class
+  std::vector<int> classes;                    // of each reported pair
+  std::vector<std::string> rows;               // ReportPairRow of each, most outlying first
+};
+
+// The JSON of the data element: the view's title and classes, the axes of
+// the IBS view and, when not null, of the kinship view (null: the page
+// offers the IBS view only), and the rows; the page opens on the kinship
+// view when kinshipView is set.
+std::string ReportJson(const ChartView& view, const ReportPlot& plot, const ChartAxes& ibsAxes,
+                       const ChartAxes* kinshipAxes, const ReportRows& rows, bool kinshipView);
 
 // The JSON of the data element for the reported pairs; the page opens on
 // the kinship view when kinshipView is set.

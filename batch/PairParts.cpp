@@ -118,6 +118,32 @@ bool ReadCounts(std::istream& in, PairRecord* record) {
   return true;
 }
 
+// The report's section of a part file, when there is one.
+bool ReadReportPart(const std::vector<std::string>& lines, size_t* at, ReportPart* report) {
+  *report = ReportPart();
+  if (*at >= lines.size() || lines[*at].compare(0, 7, "report ") != 0) return true;
+  std::istringstream head(lines[(*at)++]);
+  std::string word;
+  int64_t count = 0;
+  head >> word;
+  for (int64_t& shown : report->shown) {
+    if (!(head >> shown) || shown < 0) return false;
+  }
+  if (!(head >> count) || count < 0 || lines.size() - *at < 2 * static_cast<size_t>(count))
+    return false;
+  report->made = true;
+  report->squares.resize(static_cast<size_t>(count));
+  for (ReportSquare& square : report->squares) {
+    std::istringstream in(lines[(*at)++]);
+    if (!(in >> word) || word != "R" || !ReadExact(in, &square.record.score) ||
+        !(in >> square.position) || !ReadCounts(in, &square.record) ||
+        !After(lines[(*at)++], "J", &square.row)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SumsFileText(const SumsFile& file) {
@@ -205,6 +231,16 @@ std::string PartFileText(const PairPart& part) {
             CountsText(square.record) + "\n";
   }
   text += PersonPartText(part.people);
+  if (part.report.made) {
+    text += "report";
+    for (int64_t shown : part.report.shown) text += " " + std::to_string(shown);
+    text += " " + std::to_string(part.report.squares.size()) + "\n";
+    for (const ReportSquare& square : part.report.squares) {
+      text += "R " + Exact(square.record.score) + " " + std::to_string(square.position) + " " +
+              CountsText(square.record) + "\n";
+      text += "J " + square.row + "\n";
+    }
+  }
   text += "end\n";
   return text;
 }
@@ -273,7 +309,10 @@ std::string ReadPartFile(const std::string& path, PairPart* part) {
       return broken;
     }
   }
-  if (!ReadPersonPart(lines, &at, &part->people) || at + 1 != lines.size()) return broken;
+  if (!ReadPersonPart(lines, &at, &part->people) || !ReadReportPart(lines, &at, &part->report) ||
+      at + 1 != lines.size()) {
+    return broken;
+  }
   return "";
 }
 

@@ -21,6 +21,7 @@
 #include "analysis/PairSums.h"
 #include "batch/ChartImage.h"
 #include "batch/PersonParts.h"
+#include "batch/StreamReport.h"
 
 // The sums of shard `shard` of `shards`; shard 0: of every shard.
 struct SumsFile {
@@ -62,6 +63,7 @@ struct PairPart {
   std::vector<KeptPair> kept;        // most outlying first
   std::vector<ChartSquare> squares;  // least outlying first
   PersonPart people;                 // for the persons and Mendel lists
+  ReportPart report;                 // for the HTML report
 };
 
 std::string SumsFileText(const SumsFile& file);

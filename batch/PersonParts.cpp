@@ -126,7 +126,7 @@ std::string PersonPartText(const PersonPart& piece) {
 
 bool ReadPersonPart(const std::vector<std::string>& lines, size_t* at, PersonPart* piece) {
   *piece = PersonPart();
-  if (*at >= lines.size() || lines[*at] == "end") return true;
+  if (*at >= lines.size() || lines[*at].compare(0, 13, "persons-data ") != 0) return true;
   {
     std::istringstream in(lines[*at]);
     std::string word;

@@ -24,18 +24,6 @@ int TruncatePixel(double value) {
   return static_cast<int>(value);
 }
 
-// A store with no pairs but these axis ranges.
-PairStore RangesStore(const PairSums& ranges) {
-  PairStore store;
-  if (ranges.pairs == 0) {
-    store.meanMin = 0, store.meanMax = 1, store.sdMin = 0, store.sdMax = 1;
-  } else {
-    store.meanMin = ranges.meanMin, store.meanMax = ranges.meanMax;
-    store.sdMin = ranges.sdMin, store.sdMax = ranges.sdMax;
-  }
-  return store;
-}
-
 // Lays the chart out on painter's device within the outer rectangle, as
 // ChartImage draws it; the screen flag only records the mapping.
 ChartMapping LayOutOn(QPainter* painter, const PairStore& store, const ChartView& view, int left,
@@ -47,6 +35,17 @@ ChartMapping LayOutOn(QPainter* painter, const PairStore& store, const ChartView
 }
 
 }  // namespace
+
+PairStore RangesStore(const PairSums& ranges) {
+  PairStore store;
+  if (ranges.pairs == 0) {
+    store.meanMin = 0, store.meanMax = 1, store.sdMin = 0, store.sdMax = 1;
+  } else {
+    store.meanMin = ranges.meanMin, store.meanMax = ranges.meanMax;
+    store.sdMin = ranges.sdMin, store.sdMax = ranges.sdMax;
+  }
+  return store;
+}
 
 ChartGeometry LayOutChart(const PairSums& ranges, const ChartView& view, ChartFormat format,
                           int width, int height) {

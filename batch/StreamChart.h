@@ -25,6 +25,10 @@ ChartGeometry LayOutChart(const PairSums& ranges, const ChartView& view, ChartFo
 // DrawChart places it. REQUIRES: geometry.known.
 void SquareCentre(const ChartGeometry& geometry, double mean, double sd, int* x, int* y);
 
+// An empty store with the sums' axis ranges (0 to 1 without pairs), for
+// the axes of a chart.
+PairStore RangesStore(const PairSums& ranges);
+
 // A store of the squares, least outlying first, with the axis ranges, for
 // RenderChart; the pairs are shown whatever the view's family.
 PairStore ChartStoreOf(const PairPart& part);

@@ -34,11 +34,13 @@
 #include "analysis/ParallelWork.h"
 #include "batch/BatchRun.h"
 #include "batch/ChartImage.h"
+#include "batch/HtmlReport.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairParts.h"
 #include "batch/PairTexts.h"
 #include "batch/PersonTexts.h"
 #include "batch/StreamChart.h"
+#include "batch/StreamReport.h"
 #include "batch/TerminalProgress.h"
 #include "pedigree/Family.h"
 #include "pedigree/Pedigree.h"
@@ -165,6 +167,7 @@ std::vector<NamedOutput> ListOutputs(const BatchOptions& options) {
   if (!options.chartFile.empty()) outputs.push_back({"--chart", options.chartFile});
   if (!options.personsFile.empty()) outputs.push_back({"--persons", options.personsFile});
   if (!options.mendelFile.empty()) outputs.push_back({"--mendel", options.mendelFile});
+  if (!options.htmlFile.empty()) outputs.push_back({"--html", options.htmlFile});
   if (outputs.empty()) outputs.push_back({"--summary", StandardOutputName});
   return outputs;
 }
@@ -224,9 +227,14 @@ ByteProducer ProduceLines(const PairPart& part, const BatchOptions& options, std
 int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* programName,
                      double* drawSeconds) {
   std::vector<NamedOutput> requested = ListOutputs(options);
-  std::string chartBytes, personsText, mendelText;
+  std::string chartBytes, personsText, mendelText, reportPage;
   std::vector<PendingOutput> outputs;
   std::unique_ptr<QGuiApplication> application;
+  if (!options.personsFile.empty()) {
+    const PersonPart& people = part.people;
+    personsText = PersonsText(people.basis.persons,
+                              RankTallies(people.basis, people.tallies, people.mendelCounts));
+  }
   for (const NamedOutput& output : requested) {
     PendingOutput pending{output.path, nullptr};
     if (std::string(output.option) == "--chart") {
@@ -241,13 +249,23 @@ int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* pr
         Report("the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }
-      *drawSeconds = SecondsSince(start);
+      *drawSeconds += SecondsSince(start);
       pending.produce = ProduceText(chartBytes);
     } else if (std::string(output.option) == "--persons") {
-      const PersonPart& people = part.people;
-      personsText = PersonsText(people.basis.persons,
-                                RankTallies(people.basis, people.tallies, people.mendelCounts));
       pending.produce = ProduceText(personsText);
+    } else if (std::string(output.option) == "--html") {
+      auto start = std::chrono::steady_clock::now();
+      ReportPageParts pageParts;
+      if (!ReadReportPageParts(&pageParts)) {
+        Report("the HTML report could not be made: its page is missing");
+        return FailureExitStatus;
+      }
+      const ChartView view = MakeView(options, part.title);
+      std::string json = StreamReportJson(part.report, ReportPlacement(part.ranges, view), view);
+      if (!personsText.empty()) AddPersonsToReportJson(personsText, &json);
+      reportPage = MakeReportPage(pageParts, view.chartTitle.Text(), json);
+      *drawSeconds += SecondsSince(start);
+      pending.produce = ProduceText(reportPage);
     } else if (std::string(output.option) == "--mendel") {
       mendelText = MendelText(part.people.basis.persons, part.people.mendelCounts);
       pending.produce = ProduceText(mendelText);
@@ -497,7 +515,8 @@ SuspectTallies TallyFamilyPairs(const Pedigree& pedigree, const GenotypeMatrix& 
 void KeepStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
                        const BatchOptions& options, const PairStore& store,
                        const PairScorer& scorer, const ChartView& view, PairPart& part,
-                       PassProgress& progress, PersonGathering* gathering) {
+                       PassProgress& progress, PersonGathering* gathering,
+                       std::vector<ReportSquareKeeper>* reportKeepers) {
   const int threads = ThreadCount(options.threads);
   const ShownPairFilter shown(store, view);
   std::unique_ptr<EvidenceSource> evidence;
@@ -522,6 +541,7 @@ void KeepStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t end,
             &gathering->workers[worker]);
       }
       if (!shown.Shows(r)) continue;
+      if (reportKeepers != nullptr) (*reportKeepers)[worker].Offer(pair, mean, sd);
       if (part.geometry.known) {
         int x = 0, y = 0;
         SquareCentre(part.geometry, mean, sd, &x, &y);
@@ -770,8 +790,16 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
     people.mendelCounts =
         CountMendelErrors(*store.genotypes, TriosOf(pedigree), options.threads);
   }
+  std::unique_ptr<ReportPlacement> placement;
+  std::vector<ReportSquareKeeper> reportKeepers;
+  if (!options.htmlFile.empty()) {
+    placement = std::make_unique<ReportPlacement>(part.ranges, view);
+    reportKeepers.assign(ThreadCount(options.threads), ReportSquareKeeper(*placement));
+  }
   KeepStreamedPairs(streamer, begin, end, options, store, scorer, view, part, *progress,
-                    people.persons ? &gathering : nullptr);
+                    people.persons ? &gathering : nullptr,
+                    placement ? &reportKeepers : nullptr);
+  if (placement) FinishReportPart(reportKeepers, store, &part.report);
   for (const SuspectTallies& tallies : gathering.workers) weigher->Merge(tallies, &people.tallies);
   gathering.workers.clear();
   progress.reset();
@@ -815,6 +843,15 @@ int RunMerge(const BatchOptions& options, char* programName) {
     for (PairPart& part : parts) pieces.push_back(std::move(part.people));
     problem = MergePersonParts(pieces, !options.personsFile.empty(), !options.mendelFile.empty(),
                                &merged.people);
+  }
+  if (problem.empty() && !options.htmlFile.empty()) {
+    std::vector<ReportPart> pieces;
+    for (PairPart& part : parts) pieces.push_back(std::move(part.report));
+    const ChartView view = MakeView(options, merged.title);
+    if (!MergeReportParts(pieces, ReportPlacement(merged.ranges, view), &merged.report)) {
+      problem = "the parts were made without --html: give the shard steps the same --html "
+                "option as merge";
+    }
   }
   if (!problem.empty()) {
     Report("merge: " + problem);

@@ -278,6 +278,11 @@
   });
 
   const viewElement = document.getElementById('view');
+  if (data.axes.kinship === null) {
+    // A streamed run's report: the kinship of every pair was not worked out.
+    viewElement.querySelector('option[value=kinship]').disabled = true;
+    viewElement.title = 'The kinship view needs every pair held in memory';
+  }
   viewElement.value = state.view;
   viewElement.addEventListener('change', function () {
     state.view = viewElement.value;

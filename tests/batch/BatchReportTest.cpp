@@ -323,15 +323,40 @@ TEST_F(BatchReport, ReportListsThePersonsOfThePersonsFile) {
 
 }
 
-// A streamed run holds too few pairs for the report: refused, nothing written.
-TEST(BatchReportOptions, StreamedRunRefusesTheReport) {
-  TempFolder folder;
-  BatchResult result = RunBatch({"--stream", "--all-pairs", "--top", "5", "--html",
-                                 folder.File("report.html"), std::string(PELMARK_EXAMPLES) +
-                                 "/example.ped"}, folder.path());
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("--html"), std::string::npos) << result.err;
-  EXPECT_FALSE(FileExists(folder.File("report.html")));
+// A streamed run's report: the IBS view only, its squares the table's
+// pairs, the most outlying on top, hover and box as in the stored run's.
+TEST_F(BatchReport, StreamedRunsReportShowsTheIbsView) {
+  MakeReport({"--stream"});
+  const Table table(ReadFileText(folder.File("pairs.tsv")));
+  const auto probe = ProbeReport(chromium, folder, folder.File("report.html"),
+                                 "hover=0&box=1.4,1.6,0.45,0.55");
+  ASSERT_TRUE(probe.count("points")) << "Chromium gave no probed page";
+  EXPECT_FALSE(probe.count("error")) << probe.at("error");
+  EXPECT_EQ(probe.at("view"), "ibs");
+  EXPECT_EQ(probe.at("views"), "ibs");
+  const std::vector<std::string> drawn = SplitOn(probe.at("points"), ';');
+  ASSERT_FALSE(drawn.empty());
+  size_t previous = table.lines.size();
+  for (const std::string& key : drawn) {
+    ASSERT_TRUE(table.indexOf.count(key)) << key;
+    EXPECT_LT(table.indexOf.at(key), previous) << "drawing order at " << key;
+    previous = table.indexOf.at(key);
+  }
+  EXPECT_EQ(table.indexOf.at(drawn.back()), 0u);
+  EXPECT_EQ(probe.at("counts"), std::to_string(table.rows.size()) + " pairs shown; " +
+                                    std::to_string(drawn.size()) + " squares drawn.");
+  const std::vector<std::string>& top = table.rows[0];
+  EXPECT_EQ(probe.at("hover").rfind(top[0] + "->" + top[1] + " and " + top[2] + "->" + top[3], 0),
+            0u)
+      << probe.at("hover");
+  const Scale scale = ScaleOf(probe);
+  const double x0 = 1.4, x1 = 1.6, y0 = 0.45, y1 = 0.55;
+  ExpectSelection("box", probe.at("box"), drawn, table, [&](double x, double y) {
+    const double ex = 2 * scale.xPerPixel, ey = 2 * scale.yPerPixel;
+    if (x > x0 + ex && x < x1 - ex && y > y0 + ey && y < y1 - ey) return Side::Inside;
+    if (x < x0 - ex || x > x1 + ex || y < y0 - ey || y > y1 + ey) return Side::Outside;
+    return Side::Edge;
+  });
 }
 
 }  // namespace

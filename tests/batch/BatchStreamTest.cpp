@@ -305,18 +305,111 @@ TEST(BatchStream, WrongCombinationsAreUsageErrors) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
-// Parts hold only the kept pairs: the HTML report, which shows every pair,
-// is refused by merge before any part is read, not silently left out.
-TEST(BatchShards, MergeRefusesOutputsThatNeedEveryPair) {
-  TempFolder folder;
-  for (const char* option : {"--html"}) {
-    BatchResult result =
-        RunBatch({"merge", option, folder.File("out"), folder.File("part.1")}, folder.path());
-    EXPECT_EQ(result.status, 2) << option;
-    EXPECT_NE(result.err.find(option), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("merge"), std::string::npos) << result.err;
+// The rows of a report's data, most outlying first, and the text of its
+// class counts ("shown":N of each class) and persons list.
+struct ReportData {
+  std::vector<std::string> rows;
+  std::string shown, persons, kinshipAxes;
+};
+ReportData ReportDataOf(const std::string& page) {
+  ReportData data;
+  const std::string start = "\"pairs\":[";
+  size_t at = page.find(start);
+  if (at == std::string::npos) return data;
+  at += start.size();
+  const size_t end = page.find("]]", at);
+  for (size_t row = at; end != std::string::npos && row <= end;) {
+    const size_t next = page.find("],\n[", row);
+    const size_t stop = next == std::string::npos || next > end ? end : next;
+    data.rows.push_back(page.substr(row, stop + 1 - row));
+    row = stop + 3;
   }
-  EXPECT_TRUE(folder.Entries().empty());
+  for (size_t s = page.find("\"shown\":"); s != std::string::npos;
+       s = page.find("\"shown\":", s + 1)) {
+    data.shown += page.substr(s, page.find(',', s) - s) + ";";
+  }
+  const size_t persons = page.find("\"persons\":");
+  if (persons != std::string::npos) data.persons = page.substr(persons, page.find("]]}", persons) - persons);
+  const size_t kinship = page.find("\"kinship\":");
+  if (kinship != std::string::npos) data.kinshipAxes = page.substr(kinship, 16);
+  return data;
+}
+
+// The report of a streamed run and of merged shards: the stored run's
+// class counts and persons, its pairs that show in the IBS view (the rows
+// of a subsequence of its pairs, the most outlying first), and no kinship
+// view; merged shards give the streamed run's page byte for byte.
+TEST(BatchShards, StreamedAndMergedReportsShowTheStoredReportsIbsView) {
+  TempFolder folder;
+  const std::vector<std::string> options = {"--all-pairs", "--method", "mahalanobis",
+                                            "--min-genotypes", "60"};
+  auto report = [&](std::vector<std::string> arguments, const std::string& name) {
+    arguments.insert(arguments.end(), {"--html", folder.File(name), "--persons",
+                                       folder.File("persons.tsv")});
+    BatchResult result = RunBatch(arguments, folder.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    return ReadFileText(folder.File(name));
+  };
+  std::vector<std::string> stored = options, streamed = options;
+  stored.push_back(GeneratedFixture());
+  streamed.insert(streamed.end(), {"--stream", GeneratedFixture()});
+  const ReportData all = ReportDataOf(report(stored, "stored.html"));
+  const std::string streamedPage = report(streamed, "streamed.html");
+  const ReportData some = ReportDataOf(streamedPage);
+  ASSERT_GT(all.rows.size(), 20u);
+  ASSERT_GT(some.rows.size(), 20u);
+  EXPECT_EQ(some.shown, all.shown);
+  EXPECT_NE(all.persons, "");
+  EXPECT_EQ(some.persons, all.persons);
+  EXPECT_EQ(all.kinshipAxes.rfind("\"kinship\":{", 0), 0u) << all.kinshipAxes;
+  EXPECT_EQ(some.kinshipAxes.rfind("\"kinship\":null}", 0), 0u) << some.kinshipAxes;
+  EXPECT_EQ(some.rows[0], all.rows[0]);
+  size_t next = 0;
+  for (const std::string& row : some.rows) {
+    while (next < all.rows.size() && all.rows[next] != row) next++;
+    ASSERT_LT(next, all.rows.size()) << "not among the stored report's pairs in order: " << row;
+    next++;
+  }
+
+  // Three shards, the report gathered in each.
+  const int shards = 3;
+  std::vector<std::string> sums, parts;
+  for (int k = 1; k <= shards; k++) {
+    sums.push_back(folder.File("sums." + std::to_string(k)));
+    std::vector<std::string> step = options;
+    step.insert(step.end(), {"--shard", std::to_string(k) + "/3", "--sums-out", sums.back(),
+                             GeneratedFixture()});
+    EXPECT_EQ(RunBatch(step, folder.path()).status, 0);
+  }
+  std::vector<std::string> mergeSums = {"merge-sums", "--out", folder.File("sums.all")};
+  mergeSums.insert(mergeSums.end(), sums.begin(), sums.end());
+  EXPECT_EQ(RunBatch(mergeSums, folder.path()).status, 0);
+  for (int k = 1; k <= shards; k++) {
+    parts.push_back(folder.File("part." + std::to_string(k)));
+    std::vector<std::string> step = options;
+    step.insert(step.end(), {"--shard", std::to_string(k) + "/3", "--sums",
+                             folder.File("sums.all"), "--part-out", parts.back(), "--html",
+                             folder.File("merged.html"), "--persons", folder.File("persons.tsv"),
+                             GeneratedFixture()});
+    BatchResult result = RunBatch(step, folder.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  std::vector<std::string> merge = {"merge"};
+  merge.insert(merge.end(), options.begin(), options.end());
+  merge.insert(merge.end(), parts.begin(), parts.end());
+  EXPECT_TRUE(report(merge, "merged.html") == streamedPage) << "the merged report differs";
+
+  // Parts made without --html cannot give a report.
+  std::vector<std::string> plain = options;
+  plain.insert(plain.end(), {"--shard", "1/1", "--sums", folder.File("sums.all"), "--part-out",
+                             folder.File("plain.part"), GeneratedFixture()});
+  BatchResult made = RunBatch(plain, folder.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  BatchResult refused = RunBatch({"merge", "--html", folder.File("refused.html"),
+                                  folder.File("plain.part")}, folder.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("made without --html"), std::string::npos) << refused.err;
+  EXPECT_FALSE(FileExists(folder.File("refused.html")));
 }
 
 TEST(BatchWorkflow, SnakemakeRunsTheShardsToTheSingleRunsOutputs) {

@@ -6,6 +6,7 @@
 //   fetched URL;...    what the page loaded from elsewhere (it should be
 //                      nothing)
 //   view NAME          the view the chart shows
+//   views NAME;...     the views the page offers
 //   counts TEXT        the line of counts above the chart
 //   classes NAME;...   the class check boxes
 //   axes XMIN XMAX YMIN YMAX
@@ -73,6 +74,9 @@
     }
     const view = document.getElementById('view').value;
     out.push('view ' + view);
+    out.push('views ' + Array.from(document.querySelectorAll('#view option')).filter(
+        function (option) { return !option.disabled; }).map(
+        function (option) { return option.value; }).join(';'));
     out.push('fetched ' + performance.getEntriesByType('resource').map(function (entry) {
       return entry.name;
     }).join(';'));
