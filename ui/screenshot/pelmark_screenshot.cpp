@@ -72,7 +72,7 @@ QPoint PixelOf(const TMainScreen& main, const PairRecord& record) {
 }
 
 // The screen under the window and popups: from the window's top left,
-// wide and high enough for what opened beside it.
+// extra pixels wider and higher for what opened beside it.
 QPixmap GrabScreenAround(QWidget* window, int extraWidth, int extraHeight) {
   const QRect frame = window->frameGeometry();
   return window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width() + extraWidth,
@@ -143,7 +143,9 @@ int main(int argc, char* argv[]) {
       file->setActiveAction(recent->menuAction());
       recent->popup(file->mapToGlobal(
           file->actionGeometry(recent->menuAction()).topRight()));
-      extraWidth = 300;
+      // The submenu opens beside the File menu, over the window.
+      const int reach = recent->mapToGlobal(QPoint(recent->width(), 0)).x();
+      extraWidth = qMax(0, reach - mainScreen.frameGeometry().right() + 8);
     }
     QTimer::singleShot(2000, &mainScreen, [&, extraWidth, extraHeight] {
       picture = scene == QStringLiteral("tooltip") || scene == QStringLiteral("recent")
