@@ -91,6 +91,8 @@ const char* const Footer =
     "             class check boxes; its data is JSON in the element with id\n"
     "             pelmark-data. Squares that squares of their own class hide\n"
     "             completely are left out, so large runs stay quick to open.\n"
+    "             With --persons the page lists the persons too. A streamed\n"
+    "             run's report shows the IBS view only.\n"
     "  The lists and the chart hold the same pairs: pairs with more than\n"
     "  --min-genotypes markers typed in both, of the --classes chosen and,\n"
     "  with --family, with at least one person in that family. --top and\n"

@@ -76,7 +76,8 @@ void AddScaleOptions(CLI::App& app, ScaleOptions* options) {
       ->type_name("FILE");
   app.add_option("--part-out", options->partOut,
                  "Write the kept pairs and the chart's squares to\n"
-                 "FILE, for merge, and nothing else")
+                 "FILE, for merge, and nothing else; with --persons,\n"
+                 "--mendel or --html also what merge needs for them")
       ->type_name("FILE");
 }
 

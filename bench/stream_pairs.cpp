@@ -5,9 +5,13 @@
 //   - the yardstick: all pairs of the small one held in memory (--top 1000),
 //     its pair stage (--timings "pairs") per pair;
 //   - the streamed run: all pairs of the large one with --stream --top 1000,
-//     its two passes ("sums" and "pairs") per pair, and its peak memory.
+//     its two passes ("sums" and "pairs") per pair, and its peak memory;
+//   - the same streamed run with the persons and Mendel lists and the HTML
+//     report (--persons --mendel --html), whose peak memory and time are
+//     given against the plain streamed run's.
 // Prints the figures with the targets: the streamed run's peak memory
-// under 1 GiB, its time per pair within 2.5 times the yardstick's.
+// under 1 GiB, its time per pair within 2.5 times the yardstick's, and the
+// lists' peak within 1.5 times the plain streamed run's.
 // Removes the files at the end.
 #include <cstdio>
 #include <cstdlib>
@@ -42,13 +46,22 @@ int main(int argc, char** argv) {
   RunResult streamed = Run({program, "--all-pairs", "--top", "1000", "--quiet", "--timings",
                             "--stream", "--table", table, large + ".bed"},
                            errFile);
+  const std::string personsFile = folder + "/pelmark_stream_persons.tsv";
+  const std::string mendel = folder + "/pelmark_stream_mendel.tsv";
+  const std::string html = folder + "/pelmark_stream_report.html";
+  RunResult lists = Run({program, "--all-pairs", "--top", "1000", "--quiet", "--timings",
+                         "--stream", "--table", table, "--persons", personsFile, "--mendel", mendel,
+                         "--html", html, large + ".bed"},
+                        errFile);
+  for (const std::string& file : {personsFile, mendel, html}) std::remove(file.c_str());
   for (const std::string& prefix : {large, small}) {
     for (const char* ext : {".bed", ".bim", ".fam"}) std::remove((prefix + ext).c_str());
   }
   std::remove(errFile.c_str());
   std::remove(table.c_str());
-  if (held.status != 0 || streamed.status != 0) {
-    std::fprintf(stderr, "a run failed:\n%s\n%s\n", held.err.c_str(), streamed.err.c_str());
+  if (held.status != 0 || streamed.status != 0 || lists.status != 0) {
+    std::fprintf(stderr, "a run failed:\n%s\n%s\n%s\n", held.err.c_str(), streamed.err.c_str(),
+                 lists.err.c_str());
     return 1;
   }
 
@@ -64,6 +77,15 @@ int main(int argc, char** argv) {
               "pass %.3f s for %.0f pairs, %.2f ns a pair; wall %.1f s; peak %.0f MB\n",
               persons, markers, firstPass, secondPass, streamedPairs, streamedPerPair,
               streamed.wall, streamed.peakMB);
+  const double listsPasses = Stage(lists.err, "sums") + Stage(lists.err, "pairs");
+  std::printf("with lists: the same with --persons --mendel --html: passes %.3f s, wall %.1f s; "
+              "peak %.0f MB\n",
+              listsPasses, lists.wall, lists.peakMB);
+  std::printf("lists' peak memory %.2f x the plain streamed run's (target at most 1.5): %s\n",
+              lists.peakMB / streamed.peakMB,
+              lists.peakMB <= 1.5 * streamed.peakMB ? "met" : "MISSED");
+  std::printf("lists' passes %.2f x the plain streamed run's; wall %.2f x\n",
+              listsPasses / (firstPass + secondPass), lists.wall / streamed.wall);
   std::printf("peak memory %.0f MB (target under 1024 MB): %s\n", streamed.peakMB,
               streamed.peakMB < 1024 ? "met" : "MISSED");
   std::printf("time per pair %.2f x the yardstick's (target at most 2.5): %s\n",
