@@ -38,16 +38,36 @@ void KeepVisible(const ReportPlacement& placement, std::vector<ReportSquare>* sq
 ReportPlacement::ReportPlacement(const PairSums& ranges, const ChartView& view)
     : plot(), axes(AxesOf(ranges, view)), projection(axes, plot) {}
 
+ReportSquareKeeper::ReportSquareKeeper(const ReportPlacement& placement)
+    : placement(&placement),
+      grid(static_cast<size_t>(RelationshipClassCount) * placement.plot.width *
+               placement.plot.height,
+           0) {}
+
+int32_t* ReportSquareKeeper::Slot(int c, int64_t x, int64_t y) {
+  const ReportPlot& plot = placement->plot;
+  if (x >= 0 && y >= 0 && x < plot.width && y < plot.height)
+    return &grid[(static_cast<size_t>(c) * plot.height + y) * plot.width + x];
+  // Pixels lie within a few thousand of the plot; 21 bits each is room.
+  return &offGrid[(int64_t{c} << 44) | ((x + (1 << 20)) << 22) | (y + (1 << 20))];
+}
+
+void ReportSquareKeeper::Release() {
+  kept = std::vector<StreamedPair>();
+  grid = std::vector<int32_t>();
+  offGrid = std::unordered_map<int64_t, int32_t>();
+}
+
 void ReportSquareKeeper::Offer(const StreamedPair& pair, double mean, double sd) {
   const int c = pair.record.relationship;
   shown[c]++;
-  const int64_t x = placement->projection.X(mean), y = placement->projection.Y(sd);
-  // Pixels lie within a few thousand of the plot; 21 bits each is room.
-  const int64_t key = (int64_t{c} << 44) | ((x + (1 << 20)) << 22) | (y + (1 << 20));
-  auto [slot, added] = top.try_emplace(key, pair);
-  if (!added && OrdersBefore(slot->second.record, slot->second.position, pair.record,
-                             pair.position)) {
-    slot->second = pair;
+  int32_t* slot = Slot(c, placement->projection.X(mean), placement->projection.Y(sd));
+  if (*slot == 0) {
+    kept.push_back(pair);
+    *slot = static_cast<int32_t>(kept.size());
+  } else {
+    StreamedPair& held = kept[*slot - 1];
+    if (OrdersBefore(held.record, held.position, pair.record, pair.position)) held = pair;
   }
 }
 
@@ -55,23 +75,21 @@ void FinishReportPart(std::vector<ReportSquareKeeper>& keepers, const PairStore&
                       ReportPart* part) {
   part->made = true;
   if (keepers.empty()) return;
+  // The workers' pairs offered again to the first worker's keeper.
   ReportSquareKeeper& all = keepers[0];
   for (size_t k = 1; k < keepers.size(); k++) {
     ReportSquareKeeper& keeper = keepers[k];
-    for (int c = 0; c < RelationshipClassCount; c++) all.shown[c] += keeper.shown[c];
-    for (const auto& [key, pair] : keeper.top) {
-      auto [slot, added] = all.top.try_emplace(key, pair);
-      if (!added && OrdersBefore(slot->second.record, slot->second.position, pair.record,
-                                 pair.position)) {
-        slot->second = pair;
-      }
+    for (const StreamedPair& pair : keeper.kept) {
+      all.Offer(pair, IbsMean(pair.record), IbsStdDev(pair.record));
+      all.shown[pair.record.relationship]--;  // counted with its worker below
     }
-    keeper.top.clear();
+    for (int c = 0; c < RelationshipClassCount; c++) all.shown[c] += keeper.shown[c];
+    keeper.Release();
   }
   for (int c = 0; c < RelationshipClassCount; c++) part->shown[c] = all.shown[c];
   part->squares.clear();
-  for (const auto& [key, pair] : all.top) part->squares.push_back({pair.record, pair.position, ""});
-  all.top.clear();
+  for (const StreamedPair& pair : all.kept) part->squares.push_back({pair.record, pair.position, ""});
+  all.Release();
   KeepVisible(*all.placement, &part->squares);
   const EvidenceSource evidence(store);
   for (ReportSquare& square : part->squares) {

@@ -53,7 +53,7 @@ class ReportPlacement {
 // worker is given.
 class ReportSquareKeeper {
  public:
-  explicit ReportSquareKeeper(const ReportPlacement& placement) : placement(&placement) {}
+  explicit ReportSquareKeeper(const ReportPlacement& placement);
   // A shown pair with its IBS mean and SD.
   void Offer(const StreamedPair& pair, double mean, double sd);
 
@@ -62,7 +62,14 @@ class ReportSquareKeeper {
                                ReportPart* part);
   const ReportPlacement* placement;
   int64_t shown[RelationshipClassCount] = {};
-  std::unordered_map<int64_t, StreamedPair> top;  // by class and pixel
+  // The pairs kept, and where: for the pixels of the page (every pixel a
+  // pair of the run can take) an index + 1 by class and pixel, looked up in
+  // the pass over every pair; for any other pixel a map.
+  std::vector<StreamedPair> kept;
+  std::vector<int32_t> grid;
+  std::unordered_map<int64_t, int32_t> offGrid;
+  int32_t* Slot(int c, int64_t x, int64_t y);
+  void Release();  // frees what it holds
 };
 
 // Joins the workers' keepers into part: the visible pairs, with their rows
