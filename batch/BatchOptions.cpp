@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/ChromosomeChoice.h"
-#include "batch/ChartImage.h"
+#include "drawing/ChartImage.h"
 
 namespace {
 
@@ -122,21 +122,6 @@ const char* const Footer =
     "  pelmark-batch merge --all-pairs --top 1000 --table pairs.tsv \\\n"
     "      --chart chart.png part.1 ... part.N\n";
 
-// Command-line names of the relationship classes, by class code.
-const char* const ClassOptionNames[RelationshipClassCount] = {"sib", "half-sib", "parent-offspring",
-                                                              "unrelated", "other"};
-
-// Sets visible[] from the class names given; "all" turns every class on.
-void SetClassVisibility(const std::vector<std::string>& names,
-                        bool visible[RelationshipClassCount]) {
-  for (int c = 0; c < RelationshipClassCount; c++) visible[c] = false;
-  for (const std::string& name : names) {
-    for (int c = 0; c < RelationshipClassCount; c++) {
-      if (name == "all" || name == ClassOptionNames[c]) visible[c] = true;
-    }
-  }
-}
-
 std::string ToLower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -153,6 +138,20 @@ bool ParseSide(const std::string& text, int* value) {
 }
 
 }  // namespace
+
+const char* const ClassOptionNames[RelationshipClassCount] = {"sib", "half-sib", "parent-offspring",
+                                                              "unrelated", "other"};
+
+// Sets visible[] from the class names given; "all" turns every class on.
+void SetClassVisibility(const std::vector<std::string>& names,
+                        bool visible[RelationshipClassCount]) {
+  for (int c = 0; c < RelationshipClassCount; c++) visible[c] = false;
+  for (const std::string& name : names) {
+    for (int c = 0; c < RelationshipClassCount; c++) {
+      if (name == "all" || name == ClassOptionNames[c]) visible[c] = true;
+    }
+  }
+}
 
 bool ParseChartSize(const std::string& text, int* width, int* height) {
   size_t cross = text.find_first_of("xX");

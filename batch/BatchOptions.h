@@ -9,6 +9,7 @@
 #define PELMARK_BATCH_BATCHOPTIONS_H_
 
 #include <string>
+#include <vector>
 
 #include "analysis/PairStore.h"
 #include "batch/ScaleOptions.h"
@@ -56,6 +57,14 @@ const int UsageExitStatus = 2;
 // on; otherwise the exit status to end with: 0 after --help or --version,
 // UsageExitStatus after an error in the options (already reported).
 int ParseBatchOptions(int argc, char** argv, BatchOptions* options);
+
+// The command-line names of the relationship classes (--classes), by class
+// code.
+extern const char* const ClassOptionNames[RelationshipClassCount];
+// Sets visible[] from class names given as ClassOptionNames (lower case);
+// "all" turns every class on.
+void SetClassVisibility(const std::vector<std::string>& names,
+                        bool visible[RelationshipClassCount]);
 
 // Reads "WxH" (e.g. 1600x1200) into *width and *height. Returns false,
 // leaving both alone, unless both are whole numbers from 1 to MaxChartSide.

@@ -17,20 +17,15 @@
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
-#include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeSources.h"
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairEvidence.h"
-#include "analysis/PairOrder.h"
 #include "analysis/PairList.h"
-#include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
 #include "analysis/ParallelWork.h"
-#include "analysis/MarkerMap.h"
-#include "analysis/PedigreeProbe.h"
 #include "analysis/PersonSuspects.h"
 #include "analysis/Progress.h"
-#include "batch/ChartImage.h"
+#include "batch/BatchAnalysis.h"
 #include "batch/HtmlReport.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairTexts.h"
@@ -38,8 +33,8 @@
 #include "batch/RunInputs.h"
 #include "batch/StreamRun.h"
 #include "batch/TerminalProgress.h"
+#include "drawing/ChartImage.h"
 #include "lib/FatalError.h"
-#include "pedigree/Family.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
@@ -126,17 +121,6 @@ bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs) {
   return true;
 }
 
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Wall seconds of every stage of a run, for --timings.
-struct StageTimes {
-  AnalysisTimings analysis;
-  double score = 0, order = 0, draw = 0, write = 0;
-};
-
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -153,73 +137,21 @@ void PrintTimings(const StageTimes& times) {
   std::fflush(stderr);
 }
 
-// Analyses the file into store, then scores and orders the pairs and sets
-// the axis ranges, as the Load command does.
-void AnalyseAndScore(const BatchOptions& options, int markers, const std::string* inputText,
-                     PairStore& store, StageTimes* times) {
+// AnalyseAndScore with a progress bar on a terminal (not with --quiet),
+// cleared before a message about the file.
+void AnalyseWithProgress(const BatchOptions& options, int markers, const std::string* inputText,
+                         PairStore& store, StageTimes* times) {
   std::unique_ptr<TerminalProgress> progress;
   if (!options.quiet && isatty(fileno(stderr))) {
     progress = std::make_unique<TerminalProgress>(stderr, options.allPairs);
     activeProgress = progress.get();
     previousFatalSink = SetFatalErrorSink(ClearProgressThenReport);
   }
-  ProgressSink* previousSink = SetProgressSink(progress.get());
-  AnalysisOptions analysis;
-  analysis.skipFirst = options.skipFirst;
-  analysis.markers = markers;
-  analysis.allPairs = options.allPairs;
-  analysis.threads = options.threads;
-  analysis.form = InputFormOf(options.pedigreeFile);
-  analysis.pedigreeFile = options.vcfPedigreeFile;
-  analysis.haploidAsHomozygous = options.haploidAsHomozygous;
-  std::string listError;  // the list was checked with the options
-  if (!options.chromosomes.empty())
-    ChromosomeChoice::Parse(options.chromosomes, &analysis.chromosomes, &listError);
-  if (inputText != nullptr) {
-    AnalysePedigreeText(*inputText, analysis, store, &times->analysis);
-  } else {
-    AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
-  }
-  SetProgressSink(previousSink);
+  AnalyseAndScore(options, markers, inputText, progress.get(), store, times);
   if (progress) {
     SetFatalErrorSink(previousFatalSink);
     activeProgress = nullptr;
   }
-  auto start = std::chrono::steady_clock::now();
-  AssignScores(store, options.useMahalanobis, options.minGenotypes, options.threads);
-  times->score = SecondsSince(start);
-  start = std::chrono::steady_clock::now();
-  OrderPairsByScore(store, options.threads);
-  ComputeAxisRanges(store);
-  times->order = SecondsSince(start);
-}
-
-// True when --family names a family of the file exactly as some person's
-// family is written there: the chart's filter finds the family ignoring
-// case but then compares the persons' identifiers with case.
-bool FamilyIsKnown(const PairStore& store, const std::string& family) {
-  Pedigree& pedigree = *store.pedigree;
-  Family* found = pedigree.FindFamily(family.c_str());
-  if (found != nullptr) {
-    for (int i = found->first; i <= found->last; i++) {
-      if (pedigree.persons[i]->familyId.Compare(family.c_str()) == 0) return true;
-    }
-  }
-  std::string message = "pelmark-batch: there is no family " + family + " in the pedigree file";
-  if (found != nullptr) message += std::string(" (did you mean ") + found->familyId.Text() + "?)";
-  Report(message);
-  return false;
-}
-
-ChartView MakeChartView(const BatchOptions& options) {
-  ChartView view;
-  view.chartTitle =
-      options.titleGiven ? options.title.c_str() : FileNameOf(options.pedigreeFile).c_str();
-  view.selectedFamily = options.family.c_str();
-  view.minGenotypes = options.minGenotypes;
-  for (int c = 0; c < RelationshipClassCount; c++) view.classVisible[c] = options.classVisible[c];
-  view.forPaper = !options.plainChart;
-  return view;
 }
 
 // Qt's own notes (a missing runtime folder and the like) are not the
@@ -267,25 +199,6 @@ bool MakeHtmlReportPage(const BatchOptions& options, const PairStore& store,
 
 // Appends the line of one stored pair; called from several threads at once.
 using AppendLine = std::function<void(const PairRecord&, std::string*)>;
-
-// The pairs the lists hold: the shown ones, and with --flagged-only only
-// those whose evidence contradicts the pedigree. Callable from several
-// threads at once.
-class ListedPairFilter {
- public:
-  ListedPairFilter(const PairStore& store, const ChartView& view, const EvidenceSource* flags,
-                   const ScaleOptions& scale)
-      : shown(store, view), flags(flags), scale(scale) {}
-  bool Lists(const PairRecord& record) const {
-    return shown.Shows(record) && (!scale.minScoreGiven || record.score >= scale.minScore) &&
-           (flags == nullptr || flags->Of(record).flagged);
-  }
-
- private:
-  ShownPairFilter shown;
-  const EvidenceSource* flags;  // null: every shown pair
-  const ScaleOptions& scale;    // --min-score
-};
 
 // Writes the lines of the first `top` listed pairs, most outlying first,
 // handed over about a megabyte at a time.
@@ -368,13 +281,8 @@ PersonLists MakePersonLists(const BatchOptions& options, const PairStore& store)
   const MendelCounts mendel =
       CountMendelErrors(*store.genotypes, TriosOf(*store.pedigree), options.threads);
   if (!options.mendelFile.empty()) lists.mendel = MendelText(*store.pedigree, mendel);
-  if (!options.personsFile.empty()) {
-    SuspectOptions suspects;
-    suspects.useMahalanobis = options.useMahalanobis;
-    suspects.minGenotypes = options.minGenotypes;
-    suspects.threads = options.threads;
-    lists.persons = PersonsText(*store.pedigree, RankPersons(store, suspects, mendel));
-  }
+  if (!options.personsFile.empty())
+    lists.persons = PersonsText(*store.pedigree, RankedSuspects(options, store, mendel));
   return lists;
 }
 
@@ -388,46 +296,18 @@ int RunBatch(const BatchOptions& options, char* programName) {
   if (!OutputsAreDistinct(requested)) return UsageExitStatus;
   if (!OutputsSpareInputs(requested, options)) return FailureExitStatus;
 
-  // Only Linkage text has columns to count and skip; the other forms say
-  // how many markers they hold.
-  const InputForm form = InputFormOf(options.pedigreeFile);
-  int dataColumns = 0;
-  int markers = 0;
   // A Linkage input that is no regular file (a pipe, a FIFO, a device) is
   // read once, here; the probe and the reader then read the bytes held.
   std::string inputText;
-  const bool readOnce = form == InputForm::Linkage && !IsRegularFile(options.pedigreeFile) &&
+  const bool readOnce = InputFormOf(options.pedigreeFile) == InputForm::Linkage &&
+                        !IsRegularFile(options.pedigreeFile) &&
                         ReadInputOnce(options.pedigreeFile, &inputText);
-  std::string probeProblem;
-  if (form != InputForm::Linkage) {
-    if (NeedsPedigreeFile(form) && options.vcfPedigreeFile.empty()) {
-      Report("pelmark-batch: " + options.pedigreeFile +
-             " is a VCF or BCF file: --pedigree FILE must name its persons");
-      return UsageExitStatus;
-    }
-  } else if (!(readOnce ? ProbePedigreeText(inputText.data(), inputText.size(), &dataColumns,
-                                             &probeProblem)
-                         : ProbePedigreeFile(options.pedigreeFile.c_str(), &dataColumns,
-                                             &probeProblem))) {
-    Report("There is a problem with the pedigree file");
-    Report(options.pedigreeFile + ": " +
-           (!probeProblem.empty()
-                ? probeProblem
-                : "cannot be read, or its first line does not hold the five leading columns and "
-                  "at least two data columns"));
-    return FailureExitStatus;
-  } else if ((markers = LoadedMarkerCount(dataColumns, options.skipFirst, options.skipLast)) <=
-             0) {
-    Report("pelmark-batch: no markers to load: the file has " + std::to_string(dataColumns) +
-           " data columns, and skipping " + std::to_string(options.skipFirst) + " first and " +
-           std::to_string(options.skipLast) + " last leaves " + std::to_string(markers) +
-           " markers (two columns each)");
-    return UsageExitStatus;
-  } else if (!options.chromosomes.empty() && MarkerMapBeside(options.pedigreeFile).empty()) {
-    Report("pelmark-batch: --chromosomes chooses markers of Linkage text only by the PLINK .map "
-           "beside it (the file's name with .map), and " + options.pedigreeFile + " has none");
-    return UsageExitStatus;
+  const InputCheck input = CheckInput(options, readOnce ? &inputText : nullptr);
+  if (input.status != 0) {
+    Report(input.message);
+    return input.status;
   }
+  const int markers = input.markers;
   if (StreamsPairs(options)) {
     // A streamed run reads its input more than once.
     if (readOnce) {
@@ -441,8 +321,14 @@ int RunBatch(const BatchOptions& options, char* programName) {
 
   PairStore store;
   StageTimes times;
-  AnalyseAndScore(options, markers, readOnce ? &inputText : nullptr, store, &times);
-  if (!options.family.empty() && !FamilyIsKnown(store, options.family)) return UsageExitStatus;
+  AnalyseWithProgress(options, markers, readOnce ? &inputText : nullptr, store, &times);
+  if (!options.family.empty()) {
+    const std::string problem = FamilyProblem(store, options.family);
+    if (!problem.empty()) {
+      Report(problem);
+      return UsageExitStatus;
+    }
+  }
 
   ChartView view = MakeChartView(options);
   std::vector<KinshipPoint> kinshipPoints;

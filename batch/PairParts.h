@@ -19,9 +19,9 @@
 #include "analysis/PairOrder.h"
 #include "analysis/PairStore.h"
 #include "analysis/PairSums.h"
-#include "batch/ChartImage.h"
 #include "batch/PersonParts.h"
 #include "batch/StreamReport.h"
+#include "drawing/ChartImage.h"
 
 // The sums of shard `shard` of `shards`; shard 0: of every shard.
 struct SumsFile {

@@ -17,15 +17,18 @@ std::string IdOf(const std::vector<PersonFacts>& facts, int person) {
 
 }  // namespace
 
+std::string PersonsHeader() {
+  return "FID\tIID\tSCORE\tREASON\tPAIRS\tOUTLYING_PAIRS\tMENDEL_ERRORS\tMENDEL_TESTED\t"
+         "WORST_PARTNER\n";
+}
+
 std::string PersonsText(const Pedigree& pedigree, const std::vector<PersonSuspect>& persons) {
   return PersonsText(PersonFactsOf(pedigree), persons);
 }
 
 std::string PersonsText(const std::vector<PersonFacts>& facts,
                         const std::vector<PersonSuspect>& persons) {
-  std::string text =
-      "FID\tIID\tSCORE\tREASON\tPAIRS\tOUTLYING_PAIRS\tMENDEL_ERRORS\tMENDEL_TESTED\t"
-      "WORST_PARTNER\n";
+  std::string text = PersonsHeader();
   for (const PersonSuspect& s : persons) {
     const PersonFacts& person = facts[s.person];
     text += person.familyId;

@@ -11,10 +11,12 @@
 #include "analysis/PersonTallies.h"
 #include "pedigree/Pedigree.h"
 
-// "FID\tIID\tSCORE\tREASON\tPAIRS\tOUTLYING_PAIRS\tMENDEL_ERRORS\t
-// MENDEL_TESTED\tWORST_PARTNER\n" and one line per person in the order
-// given: SCORE with six decimals, WORST_PARTNER as FAMILY->INDIVIDUAL
-// ("NA" without pairs).
+// The persons list's header line: "FID\tIID\tSCORE\tREASON\tPAIRS\t
+// OUTLYING_PAIRS\tMENDEL_ERRORS\tMENDEL_TESTED\tWORST_PARTNER\n".
+std::string PersonsHeader();
+
+// PersonsHeader() and one line per person in the order given: SCORE with
+// six decimals, WORST_PARTNER as FAMILY->INDIVIDUAL ("NA" without pairs).
 std::string PersonsText(const Pedigree& pedigree, const std::vector<PersonSuspect>& persons);
 std::string PersonsText(const std::vector<PersonFacts>& facts,
                         const std::vector<PersonSuspect>& persons);

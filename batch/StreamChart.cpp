@@ -11,7 +11,7 @@
 #include <QSvgGenerator>
 #include <cmath>
 
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 
 namespace {
 

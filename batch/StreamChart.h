@@ -12,8 +12,8 @@
 
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairSums.h"
-#include "batch/ChartImage.h"
 #include "batch/PairParts.h"
+#include "drawing/ChartImage.h"
 
 // The layout DrawChart gives a chart of these axis ranges (the sums'
 // ranges; 0 to 1 without pairs) in format and size (0 and 0: the default),

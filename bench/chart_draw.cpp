@@ -17,7 +17,7 @@
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 
 int main(int argc, char** argv) {
   const long pairs = argc > 1 ? std::atol(argv[1]) : 10000000;

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "analysis/PersonSuspects.h"
 #include "ui/Aboutbox.h"
 #include "ui/Changetitle.h"
-#include "ui/ChartImage.h"
+#include "drawing/ChartImage.h"
 #include "ui/ColorShape.h"
 #include "ui/DesktopSettings.h"
 #include "ui/Detailunit.h"
@@ -57,7 +57,7 @@
 #include "ui/NumberText.h"
 #include "ui/Optionsunit.h"
 #include "ui/OutlineBand.h"
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 #include "ui/Personsunit.h"
 #include "ui/ProgramIcon.h"
 

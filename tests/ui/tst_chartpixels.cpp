@@ -11,7 +11,7 @@
 #include "analysis/PairOrder.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairStore.h"
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The chart's Canvas on a QPainter.
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // The chart drawn into PNG, SVG or PDF bytes.
-#include "ui/ChartImage.h"
+#include "drawing/ChartImage.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,7 +12,7 @@
 #include <QSvgGenerator>
 #include <cctype>
 
-#include "ui/PainterCanvas.h"
+#include "drawing/PainterCanvas.h"
 
 namespace {
 

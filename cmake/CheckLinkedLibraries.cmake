@@ -1,0 +1,18 @@
+# Refuses a program that loads a library it must not: run as
+#   cmake -DPROGRAM=<file> -DFORBIDDEN=<regex> -P CheckLinkedLibraries.cmake
+# Follows the program's shared libraries (and theirs) as the loader would,
+# and fails naming every one whose file name matches FORBIDDEN.
+cmake_minimum_required(VERSION 3.25)
+file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${PROGRAM}
+  RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
+set(found "")
+foreach(library ${resolved} ${unresolved})
+  get_filename_component(name ${library} NAME)
+  if(name MATCHES "${FORBIDDEN}")
+    list(APPEND found ${name})
+  endif()
+endforeach()
+if(found)
+  message(FATAL_ERROR "${PROGRAM} loads ${found}")
+endif()
+message(STATUS "${PROGRAM} loads nothing matching ${FORBIDDEN}")

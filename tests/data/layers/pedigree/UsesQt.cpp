@@ -1,0 +1,2 @@
+// Qt in the core: must be refused.
+#include <QString>
