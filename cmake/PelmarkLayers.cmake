@@ -1,13 +1,14 @@
 # pelmark_layer(TARGET FOLDER): makes TARGET the library of one layer, with
 # FOLDER's headers included as "FOLDER/Name.h" from the source root (and
 # from include/pelmark once installed), and Pelmark::FOLDER as its name.
+# Position-independent, as the Python module (a shared object) links them.
 # Every .h and .cpp of the folder (but a program's main.cpp) must be in the
 # library's lists: a file left out would be missing from the build or from
 # the installed headers, so configuring stops naming it.
 function(pelmark_layer target folder)
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include/pelmark>)
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${folder})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${folder} POSITION_INDEPENDENT_CODE ON)
   add_library(Pelmark::${folder} ALIAS ${target})
 
   get_target_property(sources ${target} SOURCES)
