@@ -149,9 +149,21 @@ PELMARK_KERNEL_VARIANT(Avx2, "popcnt,avx2")
 PELMARK_KERNEL_VARIANT(Avx512, "popcnt,avx2,avx512f,avx512bw,avx512vpopcntdq")
 #endif
 
+// Whether this processor runs the instruction sets' kernels.
+#if defined(__x86_64__)
+bool RunsAvx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("avx2");
+}
+bool RunsAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }
+bool RunsPopcnt() { return __builtin_cpu_supports("popcnt"); }
+#endif
+bool RunsBaseline() { return true; }
+
 // The kernels of one instruction set.
 struct Kernels {
   const char* name;
+  bool (*runs)();
   void (*planes)(const uint64_t*, const uint64_t*, const uint64_t*, const uint64_t*, int,
                  PlaneCounts*);
   void (*bytes)(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, int,
@@ -162,36 +174,26 @@ struct Kernels {
 
 const Kernels kernelSets[] = {
 #if defined(__x86_64__)
-    {"avx512", CountPlanesAvx512, CountByteCodesAvx512, CountKinshipAvx512},
-    {"avx2", CountPlanesAvx2, CountByteCodesAvx2, CountKinshipAvx2},
-    {"popcnt", CountPlanesPopcnt, CountByteCodesPopcnt, CountKinshipPopcnt},
+    {"avx512", RunsAvx512, CountPlanesAvx512, CountByteCodesAvx512, CountKinshipAvx512},
+    {"avx2", RunsAvx2, CountPlanesAvx2, CountByteCodesAvx2, CountKinshipAvx2},
+    {"popcnt", RunsPopcnt, CountPlanesPopcnt, CountByteCodesPopcnt, CountKinshipPopcnt},
 #endif
-    {"baseline", CountPlanesBaseline, CountByteCodesBaseline, CountKinshipBaseline},
+    {"baseline", RunsBaseline, CountPlanesBaseline, CountByteCodesBaseline, CountKinshipBaseline},
 };
 
-bool ProcessorRuns(const Kernels& kernels) {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  const std::string name = kernels.name;
-  if (name == "avx512") {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("avx2");
-  }
-  if (name == "avx2") return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (name == "popcnt") return __builtin_cpu_supports("popcnt");
-#endif
-  return true;
-}
+// The processor's feature flags are set once, before main, by the
+// compiler's runtime; reading them is a few loads and tests.
+bool ProcessorRuns(const Kernels& kernels) { return kernels.runs(); }
 
-// The best kernels this processor runs, chosen once.
+// The best kernels this processor runs. Asked for again on every call
+// rather than kept in a variable (the core holds no state of its own): the
+// flags never change while the program runs, so every call gives the same
+// answer, at the cost of a few tests.
 const Kernels& BestKernels() {
-  static const Kernels& best = [] () -> const Kernels& {
-    for (const Kernels& kernels : kernelSets) {
-      if (ProcessorRuns(kernels)) return kernels;
-    }
-    return kernelSets[std::size(kernelSets) - 1];
-  }();
-  return best;
+  for (const Kernels& kernels : kernelSets) {
+    if (ProcessorRuns(kernels)) return kernels;
+  }
+  return kernelSets[std::size(kernelSets) - 1];
 }
 
 void AddCounts(const PlaneCounts& part, IbsCounts* counts) {

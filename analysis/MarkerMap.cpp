@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 
 std::string MarkerMapBeside(const std::string& linkagePath) {
   const size_t slash = linkagePath.rfind('/');
@@ -22,7 +22,7 @@ std::string MarkerMapBeside(const std::string& linkagePath) {
 std::vector<char> ChosenMapMarkers(const std::string& mapPath, const std::string& linkagePath,
                                    int markers, const ChromosomeChoice& chromosomes) {
   std::ifstream file(mapPath);
-  if (!file) FatalError("Couldn't open marker map %s", mapPath.c_str());
+  if (!file) RaiseError("Couldn't open marker map %s", mapPath.c_str());
   std::vector<char> chosen;
   std::string line;
   std::string chromosome;
@@ -31,9 +31,9 @@ std::vector<char> ChosenMapMarkers(const std::string& mapPath, const std::string
     if (!(fields >> chromosome)) continue;
     chosen.push_back(chromosomes.Includes(chromosome, true) ? 1 : 0);
   }
-  if (file.bad()) FatalError("Couldn't read marker map %s", mapPath.c_str());
+  if (file.bad()) RaiseError("Couldn't read marker map %s", mapPath.c_str());
   if (static_cast<long long>(chosen.size()) != markers) {
-    FatalError("Marker map %s has %lld marker lines, but %d markers are loaded from %s",
+    RaiseError("Marker map %s has %lld marker lines, but %d markers are loaded from %s",
                mapPath.c_str(), static_cast<long long>(chosen.size()), markers,
                linkagePath.c_str());
   }

@@ -21,8 +21,8 @@
 std::string MarkerMapBeside(const std::string& linkagePath);
 
 // For each of the `markers` loaded markers of linkagePath, 1 when the map
-// at mapPath puts it on a chosen chromosome, 0 otherwise. Ends the program
-// through FatalError naming the map when it cannot be read, or when its
+// at mapPath puts it on a chosen chromosome, 0 otherwise. Raises an
+// Error (RaiseError) naming the map when it cannot be read, or when its
 // marker lines are not exactly `markers`.
 std::vector<char> ChosenMapMarkers(const std::string& mapPath, const std::string& linkagePath,
                                    int markers, const ChromosomeChoice& chromosomes);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,17 +17,13 @@
 #include "analysis/PlinkFileset.h"
 #include "analysis/VcfGenotypes.h"
 #include "analysis/Progress.h"
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "lib/FileBytes.h"
 #include "lib/TirveshString.h"
 #include "pedigree/Family.h"
 #include "pedigree/Kinship.h"
-#include "pedigree/PedigreeGlobals.h"
 
 namespace {
-
-// Physical memory PairLimit assumes instead of the machine's; 0: none.
-int64_t assumedPhysicalMemory = 0;
 
 int64_t MachinePhysicalMemory() {
   long pages = sysconf(_SC_PHYS_PAGES);
@@ -35,19 +32,6 @@ int64_t MachinePhysicalMemory() {
   return int64_t{pages} * pageSize;
 }
 
-// The progress calls, skipped when no sink is installed.
-void ProgressMaximum(int maximum) {
-  if (ProgressSink* sink = CurrentProgressSink()) sink->SetMaximum(maximum);
-}
-void ProgressPosition(int position) {
-  if (ProgressSink* sink = CurrentProgressSink()) sink->SetPosition(position);
-}
-void ProgressShow() {
-  if (ProgressSink* sink = CurrentProgressSink()) sink->Show();
-}
-void ProgressHide() {
-  if (ProgressSink* sink = CurrentProgressSink()) sink->Hide();
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -179,7 +163,7 @@ void CheckLayoutFits(const AnalysisOptions& options, int64_t inputBytes) {
   const int64_t skipped = std::max(options.skipFirst, 0);
   const int64_t columns = 5 + skipped + 2 * int64_t{std::max(options.markers, 0)};
   if (2 * columns - 1 <= inputBytes) return;
-  FatalError(
+  RaiseError(
       "Loading Pedigree...\nThe pedigree file holds %lld bytes, too few for one line of the "
       "%lld columns asked for (%d markers of two columns after %lld skipped)",
       static_cast<long long>(inputBytes), static_cast<long long>(columns), options.markers,
@@ -197,9 +181,9 @@ void BuildLayoutAndRead(const char* path, const std::string_view* text,
   if (!map.empty()) chosen = ChosenMapMarkers(map, path, options.markers, options.chromosomes);
   BuildLoadLayout(pedigree, options.skipFirst, options.markers, chosen);
   if (text != nullptr) {
-    pedigree.ReadText(text->data(), text->size());
+    RaiseIfError(pedigree.ReadText(text->data(), text->size()));
   } else {
-    pedigree.LoadFile(path);
+    RaiseIfError(pedigree.LoadFile(path));
   }
 }
 
@@ -214,9 +198,10 @@ std::vector<int> LoadedMarkerIndexes(const Pedigree& pedigree) {
 }
 
 // Refuses a load whose pairs could not be counted or held.
-void CheckPairsOf(const Pedigree& pedigree, bool allPairs) {
-  const int64_t bound = PairBound(pedigree, allPairs);
-  CheckPairBound(pedigree.personCount, bound, PairLimit(), allPairs);
+void CheckPairsOf(const Pedigree& pedigree, const AnalysisOptions& options) {
+  const int64_t bound = PairBound(pedigree, options.allPairs);
+  CheckPairBound(pedigree.personCount, bound, PairLimit(options.assumedPhysicalMemory),
+                 options.allPairs);
 }
 
 // Reads the input at path into pedigree (new and empty) and returns its
@@ -226,26 +211,30 @@ void CheckPairsOf(const Pedigree& pedigree, bool allPairs) {
 GenotypeMatrix LoadGenotypes(const char* path, const std::string_view* text,
                              const AnalysisOptions& options, Pedigree& pedigree,
                              AnalysisTimings* timings, bool checkPairBound = true) {
+  ReportedProgress progress(options.progress);
   auto start = std::chrono::steady_clock::now();
   GenotypeMatrix matrix;
   switch (options.form) {
     case InputForm::Linkage: {
       if (options.markers > MaxPairMarkers) {
-        FatalError("The pedigree has %d markers, but at most %lld can be compared.",
+        RaiseError("The pedigree has %d markers, but at most %lld can be compared.",
                    options.markers, static_cast<long long>(MaxPairMarkers));
       }
       BuildLayoutAndRead(path, text, options, pedigree);
       if (timings != nullptr) timings->read = SecondsSince(start);
-      if (checkPairBound) CheckPairsOf(pedigree, options.allPairs);
+      progress.CheckStop();
+      if (checkPairBound) CheckPairsOf(pedigree, options);
       start = std::chrono::steady_clock::now();
       matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree));
       if (timings != nullptr) timings->prepare = SecondsSince(start);
+      progress.CheckStop();
       return matrix;
     }
     case InputForm::PlinkBinary: {
       PlinkFileset fileset(path);
       fileset.Open(options.chromosomes, pedigree);
-      if (checkPairBound) CheckPairsOf(pedigree, options.allPairs);
+      progress.CheckStop();
+      if (checkPairBound) CheckPairsOf(pedigree, options);
       matrix = fileset.ReadGenotypes(pedigree, options.threads);
       break;
     }
@@ -255,12 +244,14 @@ GenotypeMatrix LoadGenotypes(const char* path, const std::string_view* text,
       read.haploidAsHomozygous = options.haploidAsHomozygous;
       read.threads = options.threads;
       matrix = ReadVcfGenotypes(path, options.pedigreeFile, read, pedigree);
-      if (checkPairBound) CheckPairsOf(pedigree, options.allPairs);
+      progress.CheckStop();
+      if (checkPairBound) CheckPairsOf(pedigree, options);
       break;
     }
   }
   // The genotypes go straight into the matrix: reading is preparing.
   if (timings != nullptr) timings->read = SecondsSince(start);
+  progress.CheckStop();
   return matrix;
 }
 
@@ -290,7 +281,7 @@ void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers,
     }
     name.Assign(named++);
     columns.columnTypes.Push(ColumnMarker);
-    columns.columnIndexes.Push(PedigreeGlobals::FindOrAddMarker(name));
+    columns.columnIndexes.Push(pedigree.registry.FindOrAddMarker(name));
   }
   columns.columnCount = columns.columnTypes.Count();
   columns.columnTypes.Push(ColumnEnd);
@@ -317,29 +308,29 @@ int64_t PairLimitForMemory(int64_t physicalMemory) {
   return memoryLimit < countLimit ? memoryLimit : countLimit;
 }
 
-int64_t PairLimit() {
+int64_t PairLimit(int64_t assumedPhysicalMemory) {
   if (assumedPhysicalMemory > 0) return PairLimitForMemory(assumedPhysicalMemory);
   return PairLimitForMemory(MachinePhysicalMemory());
 }
 
-void SetAssumedPhysicalMemory(int64_t bytes) { assumedPhysicalMemory = bytes; }
-
 void CheckPairBound(int persons, int64_t pairs, int64_t limit, bool allPairs) {
   if (pairs <= limit) return;
   if (allPairs) {
-    FatalError(
+    RaiseError(
         "The pedigree is too large to compare all pairs.\n"
         "%d individuals give %lld pairs, but at most %lld pairs can be held.\n"
         "Choose within-family pairs instead.",
         persons, static_cast<long long>(pairs), static_cast<long long>(limit));
   }
-  FatalError(
+  RaiseError(
       "The pedigree is too large to compare the pairs within its families.\n"
       "%d individuals give %lld pairs, but at most %lld pairs can be held.",
       persons, static_cast<long long>(pairs), static_cast<long long>(limit));
 }
 
-void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store) {
+void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store,
+                  ProgressSink* sink) {
+  ReportedProgress progress(sink);
   const Pedigree& pedigree = *store.pedigree;
   const int n = pedigree.personCount;
   store.records.clear();
@@ -351,14 +342,17 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   const int threadCount = ThreadCount(threads);
   std::vector<RowBlock> blocks = MakeRowBlocks(slots, threadCount);
 
-  ProgressMaximum(n);
-  ProgressPosition(0);
+  progress.SetMaximum(n);
+  progress.SetPosition(0);
   std::atomic<int> rowsDone{0};
   int shown = 0;
+  // Runs on the calling thread after each of its tasks; a stop request
+  // raised here ends the pair step once the other threads' tasks are done.
   auto showRowsDone = [&] {
+    progress.CheckStop();
     if (rowsDone.load() == shown) return;
     shown = rowsDone.load();
-    ProgressPosition(shown);
+    progress.SetPosition(shown);
   };
   RunTasks(
       threadCount, static_cast<int64_t>(blocks.size()),
@@ -370,53 +364,69 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   showRowsDone();  // the rows that other threads finished last
 
   ClassifyFamilyPairs(pedigree, slots, records.data());
+  progress.CheckStop();
   DropUntypedPairs(records);
   store.records = std::move(records);
 }
 
 namespace {
 
+// Analyses into loaded, a new store: the caller's store is replaced only
+// when the whole analysis succeeded.
 void Analyse(const char* path, const std::string_view* text, const AnalysisOptions& options,
-             PairStore& store, AnalysisTimings* timings) {
-  // The old pairs point into the old pedigree: drop them together with it,
-  // so nothing (a repaint behind an error box, say) can reach freed persons,
-  // and the memory of this load does not add to the last one's.
-  store.Reset();
+             PairStore& loaded, AnalysisTimings* timings) {
+  ReportedProgress progress(options.progress);
+  progress.SetMaximum(1);
+  progress.SetPosition(0);
+  progress.Show();
+  // The window (or bar) goes away however the analysis ends.
+  struct HideAtEnd {
+    ReportedProgress& progress;
+    ~HideAtEnd() { progress.Hide(); }
+  } hideAtEnd{progress};
 
-  ProgressMaximum(1);
-  ProgressPosition(0);
-  ProgressShow();
-
-  auto start = std::chrono::steady_clock::now();
-  store.pedigree = std::make_unique<Pedigree>();
-  Pedigree& pedigree = *store.pedigree;
+  loaded.pedigree = std::make_unique<Pedigree>();
+  Pedigree& pedigree = *loaded.pedigree;
   GenotypeMatrix matrix = LoadGenotypes(path, text, options, pedigree, timings);
 
-  start = std::chrono::steady_clock::now();
-  AnalysePairs(matrix, options.allPairs, options.threads, store);
-  store.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
+  auto start = std::chrono::steady_clock::now();
+  AnalysePairs(matrix, options.allPairs, options.threads, loaded, options.progress);
+  loaded.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
   if (timings != nullptr) timings->pairs = SecondsSince(start);
-  ProgressHide();
+}
+
+// Runs load into a new store and moves it into store when it succeeded.
+ErrorOutcome IntoNewStore(PairStore& store, const std::function<void(PairStore&)>& load) {
+  PairStore loaded;
+  ErrorOutcome outcome = CatchErrors([&] { load(loaded); });
+  if (!outcome) store = std::move(loaded);
+  return outcome;
 }
 
 }  // namespace
 
-void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
-                         AnalysisTimings* timings) {
-  Analyse(path, nullptr, options, store, timings);
+ErrorOutcome AnalysePedigreeFile(const char* path, const AnalysisOptions& options,
+                                 PairStore& store, AnalysisTimings* timings) {
+  return IntoNewStore(store, [&](PairStore& loaded) {
+    Analyse(path, nullptr, options, loaded, timings);
+  });
 }
 
-void AnalysePedigreeText(std::string_view text, const AnalysisOptions& options, PairStore& store,
-                         AnalysisTimings* timings) {
+ErrorOutcome AnalysePedigreeText(std::string_view text, const AnalysisOptions& options,
+                                 PairStore& store, AnalysisTimings* timings) {
   AnalysisOptions linkage = options;
   linkage.form = InputForm::Linkage;
-  Analyse("", &text, linkage, store, timings);
+  return IntoNewStore(store, [&](PairStore& loaded) {
+    Analyse("", &text, linkage, loaded, timings);
+  });
 }
 
-void LoadPedigreeInput(const char* path, const AnalysisOptions& options, PairStore& store,
-                       AnalysisTimings* timings) {
-  store.Reset();
-  store.pedigree = std::make_unique<Pedigree>();
-  GenotypeMatrix matrix = LoadGenotypes(path, nullptr, options, *store.pedigree, timings, false);
-  store.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
+ErrorOutcome LoadPedigreeInput(const char* path, const AnalysisOptions& options,
+                               PairStore& store, AnalysisTimings* timings) {
+  return IntoNewStore(store, [&](PairStore& loaded) {
+    loaded.pedigree = std::make_unique<Pedigree>();
+    GenotypeMatrix matrix =
+        LoadGenotypes(path, nullptr, options, *loaded.pedigree, timings, false);
+    loaded.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
+  });
 }

@@ -14,6 +14,8 @@
 #include "analysis/GenotypeMatrix.h"
 #include "analysis/GenotypeSources.h"
 #include "analysis/PairStore.h"
+#include "analysis/Progress.h"
+#include "lib/Error.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
@@ -44,14 +46,11 @@ const int64_t BytesPerStoredPair = sizeof(PairRecord);
 // more than a 32-bit count can count. physicalMemory <= 0 (unknown) gives
 // the 32-bit cap.
 int64_t PairLimitForMemory(int64_t physicalMemory);
-// PairLimitForMemory of this machine's physical memory (sysconf), or of the
-// size set by SetAssumedPhysicalMemory.
-int64_t PairLimit();
-// Makes PairLimit assume bytes of physical memory (tests); 0 restores the
-// machine's own figure.
-void SetAssumedPhysicalMemory(int64_t bytes);
-// Ends the program through FatalError, naming persons, pairs and limit
-// (and suggesting within-family pairs when allPairs), when pairs > limit.
+// PairLimitForMemory of assumedPhysicalMemory bytes when it is positive
+// (tests), otherwise of this machine's physical memory (sysconf).
+int64_t PairLimit(int64_t assumedPhysicalMemory = 0);
+// Raises an Error (RaiseError) naming persons, pairs and limit (and
+// suggesting within-family pairs when allPairs) when pairs > limit.
 void CheckPairBound(int persons, int64_t pairs, int64_t limit, bool allPairs);
 
 // How to read and compare.
@@ -67,6 +66,11 @@ struct AnalysisOptions {
   // marker map beside it (MarkerMap.h).
   ChromosomeChoice chromosomes;
   bool haploidAsHomozygous = false;  // VCF: a haploid call as two copies
+  // Where progress goes and whether to stop (not owned; nullptr: none).
+  ProgressSink* progress = nullptr;
+  // Physical memory the pair limit assumes instead of the machine's (tests
+  // simulate a small machine with it); 0: the machine's own.
+  int64_t assumedPhysicalMemory = 0;
 };
 
 // Wall seconds of the stages of one analysis.
@@ -76,7 +80,9 @@ struct AnalysisTimings {
   double pairs = 0;    // comparing and classifying the pairs
 };
 
-// Replaces store's pedigree and pairs with those of the input at path, in
+// Analyses the input at path into a new store and, when that succeeded,
+// moves it into store (replacing its pedigree and pairs); on failure store
+// keeps what it held and the Error comes back. The input is read in
 // options.form: Linkage text read with BuildLoadLayout(options.skipFirst,
 // options.markers) and, with a marker map beside it, only the markers on
 // the chosen chromosomes, a PLINK fileset (PlinkFileset.h), or a VCF or BCF file
@@ -87,27 +93,37 @@ struct AnalysisTimings {
 // relationship class, score 0, and keeps the genotype matrix in
 // store.genotypes. The
 // result does not depend on the thread count. Reports progress through
-// the installed ProgressSink. Every problem in the file, a pair count
-// beyond PairLimit, and a Linkage layout wider than any line the file's
-// size can hold, end the program through FatalError. The caller scores
-// the pairs afterwards (PairScoring.h). timings, when given, receives the
-// time of each stage.
-void AnalysePedigreeFile(const char* path, const AnalysisOptions& options, PairStore& store,
-                         AnalysisTimings* timings = nullptr);
+// options.progress, from the calling thread, and stops with an
+// ErrorKind::Cancelled error as soon as it asks to. Every problem in the
+// file, a pair count beyond PairLimit, and a Linkage layout wider than any
+// line the file's size can hold, are ErrorKind::Input errors; memory
+// running out is ErrorKind::OutOfMemory. The caller scores the pairs
+// afterwards (PairScoring.h). timings, when given, receives the time of
+// each stage.
+[[nodiscard]] ErrorOutcome AnalysePedigreeFile(const char* path, const AnalysisOptions& options,
+                                               PairStore& store,
+                                               AnalysisTimings* timings = nullptr);
 
 // As AnalysePedigreeFile for Linkage text held in memory (options.form is
 // taken as Linkage): the whole input read once, as from a pipe.
-void AnalysePedigreeText(std::string_view text, const AnalysisOptions& options, PairStore& store,
-                         AnalysisTimings* timings = nullptr);
+[[nodiscard]] ErrorOutcome AnalysePedigreeText(std::string_view text,
+                                               const AnalysisOptions& options, PairStore& store,
+                                               AnalysisTimings* timings = nullptr);
 
 // Reads the input at path into store's pedigree and genotypes, as
 // AnalysePedigreeFile does, but compares no pairs and so sets no bound on
-// their count (for callers that stream the pairs, PairStream.h).
-void LoadPedigreeInput(const char* path, const AnalysisOptions& options, PairStore& store,
-                       AnalysisTimings* timings = nullptr);
+// their count (for callers that stream the pairs, PairStream.h). As there,
+// store changes only when the load succeeded.
+[[nodiscard]] ErrorOutcome LoadPedigreeInput(const char* path, const AnalysisOptions& options,
+                                             PairStore& store,
+                                             AnalysisTimings* timings = nullptr);
 
 // The pair step on store.pedigree (prepared) with its genotypes in matrix:
-// replaces store's pairs as AnalysePedigreeFile describes.
-void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store);
+// replaces store's pairs as AnalysePedigreeFile describes, reporting to
+// progress (when given) from the calling thread. A step inside a load: a
+// stop request or memory running out is raised (lib/Error.h), for the
+// caller's CatchErrors.
+void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store,
+                  ProgressSink* progress = nullptr);
 
 #endif  // PELMARK_ANALYSIS_PAIRANALYSIS_H_

@@ -14,7 +14,7 @@
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairStore.h"
 #include "analysis/SnpMajorPlanes.h"
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "lib/LineSource.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::vector<std::string_view> Fields(const char* line, const char* separators, s
 
 FILE* OpenOrFail(const std::string& path, const char* what) {
   FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) FatalError("Couldn't open %s %s", what, path.c_str());
+  if (file == nullptr) RaiseError("Couldn't open %s %s", what, path.c_str());
   return file;
 }
 
@@ -59,7 +59,7 @@ std::vector<std::pair<std::string, std::string>> FamIdentifiers(std::string_view
     std::vector<std::string_view> fields = Fields(line, " \t\n\r\f/", 2);
     if (fields.empty()) continue;
     if (IsEnd(fields[0])) break;
-    if (fields.size() < 2) FatalError("Couldn't read pedigree file %s", path.c_str());
+    if (fields.size() < 2) RaiseError("Couldn't read pedigree file %s", path.c_str());
     ids.emplace_back(std::string(fields[0]), std::string(fields[1]));
   }
   return ids;
@@ -75,7 +75,7 @@ std::string ReadWholeFile(const std::string& path, const char* what) {
     std::fclose(file);
     file = nullptr;
   }
-  if (file == nullptr) FatalError("Couldn't open %s %s", what, path.c_str());
+  if (file == nullptr) RaiseError("Couldn't open %s %s", what, path.c_str());
   std::string text;
   char block[1 << 16];
   size_t got = 0;
@@ -85,7 +85,7 @@ std::string ReadWholeFile(const std::string& path, const char* what) {
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) FatalError("Couldn't read %s %s", what, path.c_str());
+  if (failed) RaiseError("Couldn't read %s %s", what, path.c_str());
   return text;
 }
 
@@ -103,10 +103,10 @@ class MappedFile {
  public:
   MappedFile(const std::string& path, size_t size) : size(size) {
     int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) FatalError("Couldn't open genotype file %s", path.c_str());
+    if (fd < 0) RaiseError("Couldn't open genotype file %s", path.c_str());
     void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
-    if (mapped == MAP_FAILED) FatalError("Couldn't read genotype file %s", path.c_str());
+    if (mapped == MAP_FAILED) RaiseError("Couldn't read genotype file %s", path.c_str());
     madvise(mapped, size, MADV_WILLNEED);
     bytes = static_cast<const uint8_t*>(mapped);
   }
@@ -145,7 +145,7 @@ void PlinkFileset::Open(const ChromosomeChoice& chromosomes, Pedigree& pedigree)
   struct stat status;
   if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     if (fd >= 0) close(fd);
-    FatalError("Couldn't open genotype file %s", bed.c_str());
+    RaiseError("Couldn't open genotype file %s", bed.c_str());
   }
   unsigned char magic[3] = {0, 0, 0};
   const ssize_t got = pread(fd, magic, 3, 0);
@@ -168,17 +168,17 @@ void PlinkFileset::OpenInMemory(std::string_view famText, std::string_view bimTe
 void PlinkFileset::ReadFam(std::string_view text, Pedigree& pedigree) {
   // The .fam's persons with no data columns: the phenotype is not read.
   BuildLoadLayout(pedigree, 0, 0);
-  pedigree.ReadText(text.data(), text.size());
+  RaiseIfError(pedigree.ReadText(text.data(), text.size()));
   std::vector<std::pair<std::string, std::string>> ids = FamIdentifiers(text, fam);
   if (static_cast<int>(ids.size()) != pedigree.personCount)
-    FatalError("Couldn't read pedigree file %s", fam.c_str());
+    RaiseError("Couldn't read pedigree file %s", fam.c_str());
   rowOfFamLine.resize(ids.size());
   TirveshString familyId, personId;
   for (size_t i = 0; i < ids.size(); i++) {
     familyId.Assign(ids[i].first.c_str());
     personId.Assign(ids[i].second.c_str());
     Person* person = pedigree.FindPerson(familyId, personId, pedigree.personCount);
-    if (person == nullptr) FatalError("Couldn't read pedigree file %s", fam.c_str());
+    if (person == nullptr) RaiseError("Couldn't read pedigree file %s", fam.c_str());
     rowOfFamLine[i] = person->pedigreeIndex;
   }
 }
@@ -196,7 +196,7 @@ void PlinkFileset::ReadBim(LineSource& lines, const ChromosomeChoice& chromosome
     std::vector<std::string_view> fields = Fields(line, " \t\r\n\f", 6);
     if (fields.empty()) continue;
     if (fields.size() < 6)
-      FatalError("Marker file %s, line %d: expected 6 columns (chromosome, marker, position, "
+      RaiseError("Marker file %s, line %d: expected 6 columns (chromosome, marker, position, "
                  "base-pair position, two alleles), found %d",
                  bim.c_str(), lineNumber, static_cast<int>(fields.size()));
     if (fields[0] != lastName || markers == 0) {
@@ -205,14 +205,14 @@ void PlinkFileset::ReadBim(LineSource& lines, const ChromosomeChoice& chromosome
     }
     if (lastIncluded) chosen.push_back(markers);
     if (markers == INT_MAX)
-      FatalError("Marker file %s holds more than %d markers", bim.c_str(), INT_MAX);
+      RaiseError("Marker file %s holds more than %d markers", bim.c_str(), INT_MAX);
     markers++;
   }
-  if (lines.ReadFailed()) FatalError("Couldn't read marker file %s", bim.c_str());
+  if (lines.ReadFailed()) RaiseError("Couldn't read marker file %s", bim.c_str());
   const std::string what = "marker file " + bim;
   ReportNoText(lines, what.c_str());
   if (static_cast<int64_t>(chosen.size()) > MaxPairMarkers)
-    FatalError("The marker file %s chooses %lld markers, but at most %lld can be compared.",
+    RaiseError("The marker file %s chooses %lld markers, but at most %lld can be compared.",
                bim.c_str(), static_cast<long long>(chosen.size()),
                static_cast<long long>(MaxPairMarkers));
 }
@@ -220,13 +220,13 @@ void PlinkFileset::ReadBim(LineSource& lines, const ChromosomeChoice& chromosome
 void PlinkFileset::CheckBed(const unsigned char* magic, long long magicBytes, long long size,
                             const Pedigree& pedigree) const {
   if (magicBytes != 3 || std::memcmp(magic, bedMagic, 3) != 0)
-    FatalError("%s is not a PLINK .bed file in SNP-major order "
+    RaiseError("%s is not a PLINK .bed file in SNP-major order "
                "(its first three bytes must be 6c 1b 01)",
                bed.c_str());
   const long long rowBytes = (static_cast<long long>(pedigree.personCount) + 3) / 4;
   const long long expected = 3 + rowBytes * markers;
   if (size != expected)
-    FatalError("%s holds %lld bytes, but the %d persons of %s and the %d markers of %s need "
+    RaiseError("%s holds %lld bytes, but the %d persons of %s and the %d markers of %s need "
                "%lld: the file is %s, or the .fam or .bim does not belong to it",
                bed.c_str(), size, pedigree.personCount, fam.c_str(), markers, bim.c_str(),
                expected, size < expected ? "truncated" : "longer");

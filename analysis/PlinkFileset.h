@@ -7,8 +7,8 @@
 // messages. The .bim gives each marker's chromosome. The .bed (SNP-major,
 // magic bytes 6c 1b 01) must hold exactly the markers of the .bim for the
 // persons of the .fam; its genotypes go straight into the matrix's bit
-// planes, the persons in the prepared pedigree's order. Every problem ends
-// the program through FatalError naming the file (and line where there is
+// planes, the persons in the prepared pedigree's order. Every problem raises
+// an Error (RaiseError) naming the file (and line where there is
 // one).
 #ifndef PELMARK_ANALYSIS_PLINKFILESET_H_
 #define PELMARK_ANALYSIS_PLINKFILESET_H_

@@ -1,15 +1,7 @@
 #include "analysis/Progress.h"
 
-namespace {
+#include "lib/Error.h"
 
-ProgressSink* installedSink = nullptr;
-
-}  // namespace
-
-ProgressSink* SetProgressSink(ProgressSink* sink) {
-  ProgressSink* previous = installedSink;
-  installedSink = sink;
-  return previous;
+void ReportedProgress::CheckStop() const {
+  if (sink_ != nullptr && sink_->StopRequested()) RaiseCancelled();
 }
-
-ProgressSink* CurrentProgressSink() { return installedSink; }

@@ -16,13 +16,13 @@
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairStore.h"
 #include "analysis/SnpMajorPlanes.h"
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "lib/FileBytes.h"
 
 namespace {
 
 // Quiets htslib's own messages while it lives: problems are reported once,
-// by FatalError, naming the file and record.
+// by RaiseError, naming the file and record.
 class QuietHtslib {
  public:
   QuietHtslib() : previous(hts_get_log_level()) { hts_set_log_level(HTS_LOG_OFF); }
@@ -80,7 +80,7 @@ std::vector<int> MatchSamples(const bcf_hdr_t* header, const std::string& vcfPat
       continue;
     }
     if (sampleOfPerson[person] >= 0)
-      FatalError("Genotype file %s: samples %s and %s both belong to individual %s of family %s",
+      RaiseError("Genotype file %s: samples %s and %s both belong to individual %s of family %s",
                  vcfPath.c_str(), header->samples[sampleOfPerson[person]], name.c_str(),
                  pedigree.persons[person]->personId.Text(),
                  pedigree.persons[person]->familyId.Text());
@@ -88,7 +88,7 @@ std::vector<int> MatchSamples(const bcf_hdr_t* header, const std::string& vcfPat
     rowOfSample[s] = person;
   }
   if (unmatched == samples)
-    FatalError("The pedigree file %s names none of the %d samples of %s (a sample must be named "
+    RaiseError("The pedigree file %s names none of the %d samples of %s (a sample must be named "
                "as an individual, or as FAMILY_INDIVIDUAL)",
                pedigreePath.c_str(), samples, vcfPath.c_str());
   if (unmatched > 0) {
@@ -145,7 +145,7 @@ void CheckBcfHeaderLength(VcfFile& input, int64_t inputBytes, const std::string&
                            static_cast<int64_t>(length[2]) << 16 |
                            static_cast<int64_t>(length[3]) << 24;
   if (declared > MostInflatedBytes(inputBytes))
-    FatalError("Genotype file %s: its header cannot be read", vcfPath.c_str());
+    RaiseError("Genotype file %s: its header cannot be read", vcfPath.c_str());
 }
 
 // Reads the genotypes of the opened file (input.file) for the persons of
@@ -155,11 +155,11 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
                            Pedigree& pedigree) {
   const htsExactFormat format = hts_get_format(input.file)->format;
   if (format != vcf && format != bcf)
-    FatalError("Genotype file %s is not a VCF or BCF file", vcfPath.c_str());
+    RaiseError("Genotype file %s is not a VCF or BCF file", vcfPath.c_str());
   CheckBcfHeaderLength(input, inputBytes, vcfPath);
   input.header = bcf_hdr_read(input.file);
   if (input.header == nullptr)
-    FatalError("Genotype file %s: its header cannot be read", vcfPath.c_str());
+    RaiseError("Genotype file %s: its header cannot be read", vcfPath.c_str());
   // A second thread decompresses ahead, unless the caller asked for one thread.
   if (options.threads != 1) hts_set_threads(input.file, 2);
   input.record = bcf_init();
@@ -181,12 +181,12 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
     bcf1_t* record = input.record;
     const int ignorable = BCF_ERR_CTG_UNDEF | BCF_ERR_TAG_UNDEF;
     if (status < -1 || (record->errcode & ~ignorable) != 0)
-      FatalError("Genotype file %s: record %lld cannot be read", vcfPath.c_str(), recordNumber);
+      RaiseError("Genotype file %s: record %lld cannot be read", vcfPath.c_str(), recordNumber);
     if (static_cast<int>(record->n_sample) != samples)
-      FatalError("Genotype file %s: record %lld holds %d samples, but the header names %d",
+      RaiseError("Genotype file %s: record %lld holds %d samples, but the header names %d",
                  vcfPath.c_str(), recordNumber, static_cast<int>(record->n_sample), samples);
     const int contig = record->rid;
-    if (contig < 0) FatalError("Genotype file %s: record %lld names no chromosome",
+    if (contig < 0) RaiseError("Genotype file %s: record %lld names no chromosome",
                                vcfPath.c_str(), recordNumber);
     if (contig >= static_cast<int>(chosenContig.size())) chosenContig.resize(contig + 1, -1);
     if (chosenContig[contig] < 0)
@@ -197,7 +197,7 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
     const int values = bcf_get_genotypes(input.header, record, &input.gt, &input.gtSize);
     if (values == -3) continue;  // no GT at this site
     if (values < 0 || samples == 0 || values % samples != 0)
-      FatalError("Genotype file %s: the GT field of record %lld (%s:%lld) cannot be read",
+      RaiseError("Genotype file %s: the GT field of record %lld (%s:%lld) cannot be read",
                  vcfPath.c_str(), recordNumber, bcf_seqname(input.header, record),
                  static_cast<long long>(record->pos) + 1);
     const int ploidy = values / samples;
@@ -215,7 +215,7 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
       Call call = ReadCall(input.gt + static_cast<size_t>(s) * ploidy, ploidy,
                            options.haploidAsHomozygous);
       if (call.typed && (call.allele1 >= alleles || call.allele2 >= alleles))
-        FatalError("Genotype file %s: record %lld (%s:%lld) calls allele %d of a site with %d",
+        RaiseError("Genotype file %s: record %lld (%s:%lld) calls allele %d of a site with %d",
                    vcfPath.c_str(), recordNumber, bcf_seqname(input.header, record),
                    static_cast<long long>(record->pos) + 1, std::max(call.allele1, call.allele2),
                    alleles);
@@ -235,7 +235,7 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
       maxAlleles = std::max(maxAlleles, alleles);
     }
     if (static_cast<int64_t>(biallelicSites) + multiallelicSites > MaxPairMarkers)
-      FatalError("Genotype file %s holds more than %lld sites; at most that many can be compared.",
+      RaiseError("Genotype file %s holds more than %lld sites; at most that many can be compared.",
                  vcfPath.c_str(), static_cast<long long>(MaxPairMarkers));
   }
 
@@ -258,12 +258,12 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
 GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& pedigreePath,
                                 const VcfReadOptions& options, Pedigree& pedigree) {
   BuildLoadLayout(pedigree, 0, 0);
-  pedigree.LoadFile(pedigreePath.c_str());
+  RaiseIfError(pedigree.LoadFile(pedigreePath.c_str()));
 
   QuietHtslib quiet;
   VcfFile input;
   input.file = hts_open(vcfPath.c_str(), "r");
-  if (input.file == nullptr) FatalError("Couldn't open genotype file %s", vcfPath.c_str());
+  if (input.file == nullptr) RaiseError("Couldn't open genotype file %s", vcfPath.c_str());
   return ReadOpenVcf(input, RegularFileBytes(vcfPath.c_str()), vcfPath, pedigreePath, options, pedigree);
 }
 
@@ -272,7 +272,7 @@ GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_v
   const std::string vcfPath = "(genotypes in memory)";
   const std::string pedigreePath = "(pedigree in memory)";
   BuildLoadLayout(pedigree, 0, 0);
-  pedigree.ReadText(pedigreeText.data(), pedigreeText.size());
+  RaiseIfError(pedigree.ReadText(pedigreeText.data(), pedigreeText.size()));
 
   QuietHtslib quiet;
   VcfFile input;
@@ -283,12 +283,12 @@ GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_v
   hFILE* memory = hopen("mem:", "rb:", copy, vcfBytes.size());
   if (memory == nullptr) {
     std::free(copy);
-    FatalError("Couldn't open genotype file %s", vcfPath.c_str());
+    RaiseError("Couldn't open genotype file %s", vcfPath.c_str());
   }
   input.file = hts_hopen(memory, vcfPath.c_str(), "rb");
   if (input.file == nullptr) {
     hclose_abruptly(memory);
-    FatalError("Couldn't open genotype file %s", vcfPath.c_str());
+    RaiseError("Couldn't open genotype file %s", vcfPath.c_str());
   }
   return ReadOpenVcf(input, static_cast<int64_t>(vcfBytes.size()), vcfPath, pedigreePath, options,
                      pedigree);

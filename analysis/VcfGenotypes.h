@@ -15,7 +15,7 @@
 // copies of its allele); calls of more than two alleles are untyped. A site
 // with at most two alleles goes into the bit planes, one with more into the
 // allele codes. Sites on chromosomes not chosen, and sites without GT, are
-// passed over. Every problem ends the program through FatalError naming
+// passed over. Every problem raises an Error (RaiseError) naming
 // the file (and the record where there is one).
 #ifndef PELMARK_ANALYSIS_VCFGENOTYPES_H_
 #define PELMARK_ANALYSIS_VCFGENOTYPES_H_

@@ -78,10 +78,11 @@ InputCheck CheckInput(const BatchOptions& options, const std::string* inputText)
   return check;
 }
 
-void AnalyseAndScore(const BatchOptions& options, int markers, const std::string* inputText,
-                     ProgressSink* progress, PairStore& store, StageTimes* times) {
-  ProgressSink* previousSink = SetProgressSink(progress);
+ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
+                             const std::string* inputText, ProgressSink* progress,
+                             PairStore& store, StageTimes* times) {
   AnalysisOptions analysis;
+  analysis.progress = progress;
   analysis.skipFirst = options.skipFirst;
   analysis.markers = markers;
   analysis.allPairs = options.allPairs;
@@ -92,12 +93,11 @@ void AnalyseAndScore(const BatchOptions& options, int markers, const std::string
   std::string listError;  // the list was checked with the options
   if (!options.chromosomes.empty())
     ChromosomeChoice::Parse(options.chromosomes, &analysis.chromosomes, &listError);
-  if (inputText != nullptr) {
-    AnalysePedigreeText(*inputText, analysis, store, &times->analysis);
-  } else {
-    AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
-  }
-  SetProgressSink(previousSink);
+  const ErrorOutcome failure =
+      inputText != nullptr
+          ? AnalysePedigreeText(*inputText, analysis, store, &times->analysis)
+          : AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
+  if (failure) return failure;
   auto start = std::chrono::steady_clock::now();
   AssignScores(store, options.useMahalanobis, options.minGenotypes, options.threads);
   times->score = SecondsSince(start);
@@ -105,6 +105,7 @@ void AnalyseAndScore(const BatchOptions& options, int markers, const std::string
   OrderPairsByScore(store, options.threads);
   ComputeAxisRanges(store);
   times->order = SecondsSince(start);
+  return std::nullopt;
 }
 
 std::string FamilyProblem(const PairStore& store, const std::string& family) {

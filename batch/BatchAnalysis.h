@@ -44,8 +44,11 @@ struct StageTimes {
 // Analyses the input of options (or *inputText) into store with markers
 // from CheckInput, reporting to progress (may be null), then scores and
 // orders the pairs and sets the axis ranges, as the Load command does.
-void AnalyseAndScore(const BatchOptions& options, int markers, const std::string* inputText,
-                     ProgressSink* progress, PairStore& store, StageTimes* times);
+// When the analysis fails, store is left as it was and the core's error
+// comes back.
+[[nodiscard]] ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
+                                           const std::string* inputText, ProgressSink* progress,
+                                           PairStore& store, StageTimes* times);
 
 // "" when --family names a family of the store's pedigree exactly as some
 // person's family is written there (the chart's filter finds the family

@@ -34,21 +34,11 @@
 #include "batch/StreamRun.h"
 #include "batch/TerminalProgress.h"
 #include "drawing/ChartImage.h"
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
 namespace {
-
-// The progress bar on screen while the analysis runs, and the fatal error
-// sink it replaced: a message about the file must start on a clean line.
-TerminalProgress* activeProgress = nullptr;
-FatalErrorSink previousFatalSink = nullptr;
-
-void ClearProgressThenReport(const char* message) {
-  if (activeProgress != nullptr) activeProgress->Clear();
-  previousFatalSink(message);
-}
 
 void Report(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -137,21 +127,21 @@ void PrintTimings(const StageTimes& times) {
   std::fflush(stderr);
 }
 
-// AnalyseAndScore with a progress bar on a terminal (not with --quiet),
-// cleared before a message about the file.
-void AnalyseWithProgress(const BatchOptions& options, int markers, const std::string* inputText,
+// AnalyseAndScore with a progress bar on a terminal (not with --quiet).
+// False, with the message on standard error (the bar wiped first, so that
+// it starts on a clean line), when the analysis failed.
+bool AnalyseWithProgress(const BatchOptions& options, int markers, const std::string* inputText,
                          PairStore& store, StageTimes* times) {
   std::unique_ptr<TerminalProgress> progress;
   if (!options.quiet && isatty(fileno(stderr))) {
     progress = std::make_unique<TerminalProgress>(stderr, options.allPairs);
-    activeProgress = progress.get();
-    previousFatalSink = SetFatalErrorSink(ClearProgressThenReport);
   }
-  AnalyseAndScore(options, markers, inputText, progress.get(), store, times);
-  if (progress) {
-    SetFatalErrorSink(previousFatalSink);
-    activeProgress = nullptr;
-  }
+  const ErrorOutcome failure =
+      AnalyseAndScore(options, markers, inputText, progress.get(), store, times);
+  if (!failure) return true;
+  if (progress) progress->Clear();
+  Report(failure->message);
+  return false;
 }
 
 // Qt's own notes (a missing runtime folder and the like) are not the
@@ -321,7 +311,9 @@ int RunBatch(const BatchOptions& options, char* programName) {
 
   PairStore store;
   StageTimes times;
-  AnalyseWithProgress(options, markers, readOnce ? &inputText : nullptr, store, &times);
+  if (!AnalyseWithProgress(options, markers, readOnce ? &inputText : nullptr, store, &times)) {
+    return FailureExitStatus;
+  }
   if (!options.family.empty()) {
     const std::string problem = FamilyProblem(store, options.family);
     if (!problem.empty()) {

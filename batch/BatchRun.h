@@ -17,8 +17,8 @@ const int FailureExitStatus = 1;
 // Runs the tool as options ask and returns the exit status (0, 1 or
 // UsageExitStatus), with a message on standard error for every failure.
 // argv[0] names the program for Qt. A problem inside the pedigree file
-// ends the process through FatalError (status 1) before anything is
-// written.
+// (memory running out included) is reported with the core's message and
+// gives status 1 before anything is written.
 int RunBatch(const BatchOptions& options, char* programName);
 
 #endif  // PELMARK_BATCH_BATCHRUN_H_

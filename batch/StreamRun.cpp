@@ -693,7 +693,11 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
     ChromosomeChoice::Parse(options.chromosomes, &analysis.chromosomes, &listError);
   PairStore store;
   AnalysisTimings loadTimes;
-  LoadPedigreeInput(options.pedigreeFile.c_str(), analysis, store, &loadTimes);
+  if (const ErrorOutcome failure =
+          LoadPedigreeInput(options.pedigreeFile.c_str(), analysis, store, &loadTimes)) {
+    Report(failure->message);
+    return FailureExitStatus;
+  }
   const Pedigree& pedigree = *store.pedigree;
   if (!options.family.empty() && !FamilyIsKnown(*store.pedigree, options.family))
     return UsageExitStatus;

@@ -68,7 +68,9 @@ void RunLoad(benchmark::State& state, int familyCount, bool allPairs) {
   PairStore store;
   AnalysisTimings timings;
   for (auto _ : state) {
-    AnalysePedigreeFile(file.path.c_str(), options, store, &timings);
+    if (AnalysePedigreeFile(file.path.c_str(), options, store, &timings)) {
+      state.SkipWithError("the file cannot be analysed");
+    }
     ScorePairs(store, false, 50);
     ComputeAxisRanges(store);
     benchmark::DoNotOptimize(store.records.data());
@@ -95,7 +97,7 @@ struct PairStepInput {
   PairStepInput() : file(209, 10, 10000, 0.0) {
     store.pedigree = std::make_unique<Pedigree>();
     BuildLoadLayout(*store.pedigree, 0, 10000);
-    store.pedigree->LoadFile(file.path.c_str());
+    RaiseIfError(store.pedigree->LoadFile(file.path.c_str()));
     std::vector<int> markerIndexes;
     const PedigreeDescription& columns = store.pedigree->columns;
     for (int c = 0; c < columns.columnCount; c++) {

@@ -84,7 +84,7 @@ void SetMarkerLayout(Pedigree& pedigree, int count) {
   for (int m = 0; m < count; m++) {
     name.Assign(m);
     pedigree.columns.columnTypes.Push(ColumnMarker);
-    pedigree.columns.columnIndexes.Push(Pedigree::FindOrAddMarker(name));
+    pedigree.columns.columnIndexes.Push(pedigree.registry.FindOrAddMarker(name));
   }
   pedigree.columns.columnTypes.Push(ColumnEnd);
   pedigree.columns.columnIndexes.Push(0);
@@ -143,7 +143,7 @@ void BM_ReadSnpFile(benchmark::State& state) {
     {
       Pedigree pedigree;
       SetMarkerLayout(pedigree, snpMarkers);
-      pedigree.LoadFile(path.c_str());
+      if (pedigree.LoadFile(path.c_str())) state.SkipWithError("the file cannot be read");
       persons = pedigree.personCount;
       genotypeMegabytes = GenotypeMegabytes(pedigree);
       benchmark::DoNotOptimize(pedigree.persons);
@@ -171,7 +171,8 @@ void BM_RegisterMarkers(benchmark::State& state) {
   double lookupSeconds = 0;
   double plainSeconds = 0;
   for (auto _ : state) {
-    const int base = PedigreeGlobals::markerCount;
+    MarkerRegistry registry;
+    const int base = 0;
     TirveshString name;
     const Clock::time_point start = Clock::now();
     {
@@ -185,12 +186,12 @@ void BM_RegisterMarkers(benchmark::State& state) {
     const Clock::time_point stored = Clock::now();
     for (int m = 0; m < count; m++) {
       name.Assign(base + m);
-      benchmark::DoNotOptimize(PedigreeGlobals::FindOrAddMarker(name));
+      benchmark::DoNotOptimize(registry.FindOrAddMarker(name));
     }
     const Clock::time_point registered = Clock::now();
     for (int m = 0; m < count; m++) {
       name.Assign(base + m);
-      benchmark::DoNotOptimize(PedigreeGlobals::FindOrAddMarker(name));
+      benchmark::DoNotOptimize(registry.FindOrAddMarker(name));
     }
     const Clock::time_point found = Clock::now();
     plainSeconds += Seconds(start, stored);
@@ -218,11 +219,11 @@ void BM_ReadAfterWideRegistry(benchmark::State& state) {
   for (auto _ : state) {
     Pedigree pedigree;
     SetMarkerLayout(pedigree, snpMarkers);
-    pedigree.LoadFile(path.c_str());
+    if (pedigree.LoadFile(path.c_str())) state.SkipWithError("the file cannot be read");
     genotypeMegabytes = GenotypeMegabytes(pedigree);
     benchmark::DoNotOptimize(pedigree.persons);
   }
-  state.counters["registered_markers"] = PedigreeGlobals::markerCount;
+  state.counters["registered_markers"] = snpMarkers;
   state.counters["genotype_MB"] = genotypeMegabytes;
   state.counters["peak_rss_MB"] = PeakMemoryMegabytes();
 }

@@ -16,7 +16,6 @@
 #include <cstdio>
 
 #include "ui/DialogSeam.h"
-#include "ui/FatalErrorBox.h"
 #include "ui/ProgramForms.h"
 
 namespace {
@@ -72,7 +71,6 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: desktop-responsiveness PEDIGREE\n");
     return 2;
   }
-  InstallFatalErrorBox();
   TimedDialogs dialogs(QString::fromLocal8Bit(argv[1]));
   DialogSeam::Install(&dialogs);
   ProgramForms forms;

@@ -1,11 +1,9 @@
 // What the fuzz targets share: a refused input is a normal end, and an
 // input can hold several files.
 //
-// The core ends the process on a fatal input error (lib/FatalError). The
-// targets install RefuseBySignal(), a sink that throws InputRefused
-// instead, and catch it around each input: a message about the input is
-// the expected answer to a hostile input, not a finding. Only these
-// targets do this; the programs keep their exit.
+// The core gives back an error value for an input it refuses
+// (lib/Error.h): an error is the expected answer to a hostile input, not a
+// finding, so the targets simply go on with the next input.
 #ifndef PELMARK_FUZZ_FUZZSUPPORT_H_
 #define PELMARK_FUZZ_FUZZSUPPORT_H_
 
@@ -13,18 +11,6 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "lib/FatalError.h"
-
-struct InputRefused {};
-
-inline void ThrowInputRefused(const char*) { throw InputRefused(); }
-
-// Installs the throwing sink (once per process).
-inline void RefuseByThrowing() {
-  static const bool installed = (SetFatalErrorSink(ThrowInputRefused), true);
-  (void)installed;
-}
 
 // The options byte that leads an input, and the text after it.
 struct FuzzInput {

@@ -44,7 +44,6 @@ class CheckingCanvas : public Canvas {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RefuseByThrowing();
   const FuzzInput input = SplitOptions(data, size);
   int dataColumns = 0;
   if (!ProbePedigreeText(input.rest.data(), input.rest.size(), &dataColumns)) return 0;
@@ -56,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (options.markers <= 0) return 0;
   const bool mahalanobis = (input.options & 32) != 0;
   const int minGenotypes = input.options >> 6;
-  try {
+  {
     PairStore store;
-    AnalysePedigreeText(input.rest, options, store);
+    if (AnalysePedigreeText(input.rest, options, store)) return 0;
     AssignScores(store, mahalanobis, minGenotypes, 1);
     OrderPairsByScore(store, 1);
     ComputeAxisRanges(store);
@@ -77,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<KinshipPoint> points = KinshipPoints(store, 1);
     view.kinshipPoints = &points;
     DrawChart(canvas, store, view, 0, 120, 160, 0, false, nullptr);
-  } catch (const InputRefused&) {
   }
   return 0;
 }

@@ -17,7 +17,6 @@
 #include "pedigree/Pedigree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RefuseByThrowing();
   const FuzzInput input = SplitOptions(data, size);
   int dataColumns = 0;
   if (!ProbePedigreeText(input.rest.data(), input.rest.size(), &dataColumns)) return 0;
@@ -25,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int skipLast = (input.options >> 2) & 3;
   const int markers = LoadedMarkerCount(dataColumns, skipFirst, skipLast);
   if (markers <= 0) return 0;
-  try {
+  {
     Pedigree pedigree;
     BuildLoadLayout(pedigree, skipFirst, markers);
-    pedigree.ReadText(input.rest.data(), input.rest.size());
+    if (pedigree.ReadText(input.rest.data(), input.rest.size())) return 0;
     // Prepared: sorted, every family a run of persons, parents in the
     // child's family.
     for (int i = 0; i < pedigree.personCount; i++) {
@@ -45,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       covered = family.last + 1;
     }
     if (covered != pedigree.personCount) std::abort();
-  } catch (const InputRefused&) {
   }
   return 0;
 }

@@ -6,14 +6,15 @@
 // a line "=====", and the .bed bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "analysis/PairAnalysis.h"
 #include "analysis/PlinkFileset.h"
 #include "fuzz/FuzzSupport.h"
+#include "lib/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RefuseByThrowing();
   const FuzzInput input = SplitOptions(data, size);
   const std::vector<std::string_view> files = SplitFiles(input.rest, 3);
   ChromosomeChoice chromosomes;
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     ChromosomeChoice::Parse("1-26,X,Y,XY,MT,chrZ", &chromosomes, &error);
   }
-  try {
+  // The readers are steps inside a load: their errors come back as a value
+  // through CatchErrors.
+  const ErrorOutcome refused = CatchErrors([&] {
     PairStore store;
     store.pedigree = std::make_unique<Pedigree>();
     PlinkFileset fileset("fuzz.bed");
@@ -29,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPairBound(store.pedigree->personCount, PairBound(*store.pedigree, true), 1 << 20, true);
     GenotypeMatrix matrix = fileset.ReadGenotypes(*store.pedigree, 1);
     AnalysePairs(matrix, (input.options & 1) != 0, 1, store);
-  } catch (const InputRefused&) {
-  }
+  });
+  if (refused && refused->message.empty()) std::abort();  // every refusal says why
   return 0;
 }

@@ -6,14 +6,15 @@
 // and the VCF (or BCF, or bgzipped) bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "analysis/PairAnalysis.h"
 #include "analysis/VcfGenotypes.h"
 #include "fuzz/FuzzSupport.h"
+#include "lib/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RefuseByThrowing();
   const FuzzInput input = SplitOptions(data, size);
   const std::vector<std::string_view> files = SplitFiles(input.rest, 2);
   VcfReadOptions options;
@@ -23,13 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     ChromosomeChoice::Parse("1-30,X,Y,MT,chrX,scaffold_1", &options.chromosomes, &error);
   }
-  try {
+  // The readers are steps inside a load: their errors come back as a value
+  // through CatchErrors.
+  const ErrorOutcome refused = CatchErrors([&] {
     PairStore store;
     store.pedigree = std::make_unique<Pedigree>();
     GenotypeMatrix matrix = ReadVcfGenotypesInMemory(files[1], files[0], options, *store.pedigree);
     CheckPairBound(store.pedigree->personCount, PairBound(*store.pedigree, true), 1 << 20, true);
     AnalysePairs(matrix, (input.options & 1) != 0, 1, store);
-  } catch (const InputRefused&) {
-  }
+  });
+  if (refused && refused->message.empty()) std::abort();  // every refusal says why
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 
 LineSource::LineSource(FILE* stream, size_t blockSize)
     : stream(stream),
@@ -174,10 +174,10 @@ void LineSource::SkipBlanks() {
 
 void ReportNoText(const LineSource& source, const char* what) {
   if (source.Stop() == LineSource::StopReason::ZeroByte)
-    FatalError("The %s holds a zero byte at line %lld, column %lld: it is not a text file", what,
+    RaiseError("The %s holds a zero byte at line %lld, column %lld: it is not a text file", what,
                static_cast<long long>(source.ZeroLine()),
                static_cast<long long>(source.ZeroColumn()));
   if (source.Stop() == LineSource::StopReason::LineTooLong)
-    FatalError("Line %lld of the %s is longer than 2147483647 characters",
+    RaiseError("Line %lld of the %s is longer than 2147483647 characters",
                static_cast<long long>(source.ZeroLine()), what);
 }

@@ -96,7 +96,7 @@ class LineSource {
   int64_t problemColumn;
 };
 
-// Ends the program through FatalError when the lines of source stopped
+// Raises an Error (RaiseError) when the lines of source stopped
 // because the input is no text (a zero byte: "The <what> holds a zero byte
 // at line L, column C: it is not a text file"; or a line too long).
 // Returns otherwise.

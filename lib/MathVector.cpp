@@ -5,7 +5,7 @@
 #include <climits>
 #include <new>
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "lib/Growth.h"
 
 Vector::Vector() : label("Unknown"), dim(0), capacity(0), allocated(0), data(nullptr) {}
@@ -42,13 +42,13 @@ double Vector::Sum() const {
 }
 
 double Vector::Average() const {
-  if (dim == 0) FatalError("Average undefined for null vector %s", label.Text());
+  if (dim == 0) RaiseError("Average undefined for null vector %s", label.Text());
   return Sum() / dim;
 }
 
 void Vector::AverageAndVariance(double& mean, double& variance) const {
   if (dim == 0) {
-    FatalError("Average and Variance undefined for null vector %s", label.Text());
+    RaiseError("Average and Variance undefined for null vector %s", label.Text());
   }
   mean = Sum() / dim;
   // Second pass: s is the sum of the deviations, which would be 0 with an

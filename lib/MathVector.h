@@ -7,7 +7,7 @@
 // doubles, so n pushes cost O(n)); Clear keeps it, so one Vector can
 // be reused for many pairs without allocating. New positions are not
 // cleared. Indexing checks n < Dim() in every build type. Average and
-// Variance of an empty vector end the program through FatalError. Not
+// Variance of an empty vector raise an Error (RaiseError). Not
 // copyable.
 #ifndef PELMARK_LIB_MATHVECTOR_H_
 #define PELMARK_LIB_MATHVECTOR_H_
@@ -39,10 +39,10 @@ class Vector {
   }
 
   double Sum() const;
-  // FatalError "Average undefined for null vector %s" when empty.
+  // RaiseError "Average undefined for null vector %s" when empty.
   double Average() const;
   // Mean and sample variance (divisor n - 1; 0 for one value).
-  // FatalError "Average and Variance undefined for null vector %s" when empty.
+  // RaiseError "Average and Variance undefined for null vector %s" when empty.
   void AverageAndVariance(double& mean, double& variance) const;
   double Variance() const;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int QuickSortDepth(void* base, uint32_t count, uint32_t width, CompareFunction c
   if (stack == nullptr || scratch == nullptr) {
     std::free(stack);
     std::free(scratch);
-    FatalError("Out of memory in QuickSort routine");
+    RaiseError("Out of memory in QuickSort routine");
   }
 
   const SortArray array(base, width, compare, scratch);
@@ -95,7 +95,7 @@ int QuickSortDepth(void* base, uint32_t count, uint32_t width, CompareFunction c
   int maxDepth = 0;
   auto push = [&](uint32_t lo, uint32_t hi) {
     depth++;
-    if (depth >= kStackSize) FatalError("Out of Stack in QuickSort routine");
+    if (depth >= kStackSize) RaiseError("Out of Stack in QuickSort routine");
     stack[depth].lo = lo;
     stack[depth].hi = hi;
     if (depth > maxDepth) maxDepth = depth;

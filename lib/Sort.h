@@ -4,7 +4,7 @@
 // QuickSort is in place, not stable and not recursive: it keeps its pending
 // ranges on an explicit stack of 128 entries and always defers the larger
 // side, so sorted, reversed and all-equal inputs take O(n log n)
-// comparisons. It stops through FatalError with "Out of memory in QuickSort
+// comparisons. It raises an Error (RaiseError) "Out of memory in QuickSort
 // routine" or "Out of Stack in QuickSort routine".
 #ifndef PELMARK_LIB_SORT_H_
 #define PELMARK_LIB_SORT_H_

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ char* TirveshString::BeginDirectAccess(int n) {
 
 TirveshString& TirveshString::EndDirectAccess() {
   const void* end = std::memchr(buffer, '\0', capacity);
-  if (end == nullptr) FatalError("BasicString - direct access overflowed buffer");
+  if (end == nullptr) RaiseError("BasicString - direct access overflowed buffer");
   length = static_cast<int>(static_cast<const char*>(end) - buffer);
   return *this;
 }

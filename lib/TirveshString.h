@@ -61,7 +61,7 @@ class TirveshString {
 
   // Makes room for n characters (when n > 0) and returns the writable buffer.
   char* BeginDirectAccess(int n);
-  // Recounts the length up to the first zero byte; FatalError
+  // Recounts the length up to the first zero byte; RaiseError
   // "BasicString - direct access overflowed buffer" when none lies within
   // the buffer.
   TirveshString& EndDirectAccess();

@@ -1,7 +1,7 @@
 // A family of a prepared pedigree and the ordering of its members.
 #include "pedigree/Family.h"
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "pedigree/Pedigree.h"
 
 namespace {
@@ -44,11 +44,10 @@ Family::Family(Pedigree* pedigree, int first, int last, int familyIndex)
       memberOrder[next++] = j;
     }
     if (next == placedBefore) {
-      // FatalError may unwind instead of ending the process (the fuzz
-      // targets go on): the destructor of a half-made family does not run.
+      // RaiseError unwinds to the caller, who may go on: the destructor of a half-made family does not run.
       delete[] memberOrder;
       memberOrder = nullptr;
-      FatalError("The structure of family %s requires\nan individual to be his own ancestor.\n",
+      RaiseError("The structure of family %s requires\nan individual to be his own ancestor.\n",
                  familyId.Text());
     }
   }

@@ -3,7 +3,7 @@
 // after both of its parents.
 //
 // Constructing a family orders its members and sets their familyOrder; a
-// parent cycle ends the program through FatalError
+// parent cycle raises an Error (RaiseError)
 // ("The structure of family %s requires\nan individual to be his own
 // ancestor.\n"). Not copyable.
 #ifndef PELMARK_PEDIGREE_FAMILY_H_

@@ -1,12 +1,13 @@
 // Pedigree: the persons and families of one Linkage-format pedigree file.
 //
-// Life: empty (the caller fills `columns` and registers the markers), then
-// LoadFile/ReadFile append the persons in file order and end in Prepare,
-// which sorts them by family and person (CompareNoCase), rejects duplicates,
-// links parents within each family and builds the families. Every problem
-// in the file ends the program through FatalError with a message naming the
-// line, person or value. The pedigree owns its persons and families. Not
-// copyable.
+// Life: empty (the caller fills `columns` and registers the markers in the
+// pedigree's own `registry`), then LoadFile/ReadFile append the persons in
+// file order and end in Prepare, which sorts them by family and person
+// (CompareNoCase), rejects duplicates, links parents within each family and
+// builds the families. Every problem in the file comes back as an Error
+// (lib/Error.h) with a message naming the line, person or value; a pedigree
+// whose read failed may only be destroyed. The pedigree owns its persons,
+// families and registry. Not copyable.
 #ifndef PELMARK_PEDIGREE_PEDIGREE_H_
 #define PELMARK_PEDIGREE_PEDIGREE_H_
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 
 #include "lib/BlockArena.h"
+#include "lib/Error.h"
 #include "lib/TirveshString.h"
 #include "pedigree/Family.h"
 #include "pedigree/PedigreeDescription.h"
@@ -22,16 +24,16 @@
 
 class LineSource;
 
-class Pedigree : public PedigreeGlobals {
+class Pedigree {
  public:
   Pedigree();
   ~Pedigree();
   Pedigree(const Pedigree&) = delete;
   Pedigree& operator=(const Pedigree&) = delete;
 
-  // Reads the named file (FatalError "Couldn't open pedigree file %s" when it
+  // Reads the named file (Error "Couldn't open pedigree file %s" when it
   // cannot be opened or is a folder), then prepares the pedigree.
-  void LoadFile(const char* fileName);
+  [[nodiscard]] ErrorOutcome LoadFile(const char* fileName);
   // Reads every line of an open text file, then runs Prepare. Merges into
   // persons of earlier reads (their arrays then cover the registry). A new
   // person gets genotype slots up to the largest marker index of `columns`,
@@ -39,12 +41,12 @@ class Pedigree : public PedigreeGlobals {
   // program with "Couldn't read pedigree file". The stream is read ahead in
   // large blocks; what was read beyond the last line used (an "end" line)
   // is given back where the stream can seek.
-  void ReadFile(FILE* input);
+  [[nodiscard]] ErrorOutcome ReadFile(FILE* input);
   // As ReadFile, from the size bytes at data (the whole file in memory).
-  void ReadText(const char* data, size_t size);
+  [[nodiscard]] ErrorOutcome ReadText(const char* data, size_t size);
 
   // Sorts, checks duplicates, links parents, builds families.
-  void Prepare();
+  [[nodiscard]] ErrorOutcome Prepare();
   // Discards the families and builds them anew from the sorted persons.
   void BuildFamilies();
 
@@ -58,6 +60,8 @@ class Pedigree : public PedigreeGlobals {
   // with CompareNoCase.
   static int ComparePersons(const void* left, const void* right);
 
+  // The names of the markers `columns` refers to.
+  MarkerRegistry registry;
   PedigreeDescription columns;
 
   int personCapacity;
@@ -68,15 +72,17 @@ class Pedigree : public PedigreeGlobals {
   Family** families;
 
  private:
-  // The reading of ReadFile and ReadText.
+  // The reading of ReadFile and ReadText, and the preparing of Prepare;
+  // they raise their errors (RaiseError).
   void ReadLines(LineSource& lines);
+  void PrepareOrRaise();
 
   // The genotype arrays of the persons the reader makes, in a few large
   // blocks; they live as long as the pedigree.
   BlockArena genotypeStore;
 
   // Doubles personCapacity (capped at the largest int) and moves the person
-  // pointers into the larger array. FatalError "Out of memory" when the
+  // pointers into the larger array. raises "Out of memory" when the
   // array cannot grow.
   void GrowPersons();
 };

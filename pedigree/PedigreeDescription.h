@@ -10,7 +10,7 @@
 #include "lib/IntArray.h"
 #include "pedigree/PedigreeGlobals.h"
 
-class PedigreeDescription : public PedigreeGlobals {
+class PedigreeDescription {
  public:
   PedigreeDescription() = default;
   PedigreeDescription(const PedigreeDescription&) = delete;

@@ -1,4 +1,4 @@
-// The process-wide registry of marker (and trait, affection, covariate)
+// The registry of one pedigree's marker (and trait, affection, covariate)
 // names, and the value that stands for an unknown trait or covariate.
 #include "pedigree/PedigreeGlobals.h"
 
@@ -7,20 +7,9 @@
 
 const double MissingValue = std::bit_cast<double>(uint64_t{0x3266777314E45B16});
 
-int PedigreeGlobals::traitCount = 0;
-int PedigreeGlobals::affectionCount = 0;
-int PedigreeGlobals::covariateCount = 0;
-int PedigreeGlobals::markerCount = 0;
+const char* const MissingValueCode = "-99.999";
 
-StringArray PedigreeGlobals::traitNames;
-StringArray PedigreeGlobals::markerNames;
-StringArray PedigreeGlobals::covariateNames;
-StringArray PedigreeGlobals::affectionNames;
-StringMap PedigreeGlobals::markerLookup;
-
-TirveshString PedigreeGlobals::missingValueCode("-99.999");
-
-int PedigreeGlobals::FindOrAddMarker(const TirveshString& name) {
+int MarkerRegistry::FindOrAddMarker(const TirveshString& name) {
   int entry = markerLookup.Find(name);
   if (entry >= 0) return markerLookup.Value(entry);
 

@@ -1,9 +1,10 @@
-// The pedigree codes shared by the whole program and the process-wide
-// registry of marker names.
+// The pedigree codes shared by the whole program, and the registry of one
+// pedigree's marker names.
 //
-// The registry lives for the whole run and is never cleared: a name always
-// keeps the index it was first given. Only markers are registered by this
-// program; the trait, affection and covariate counts stay 0.
+// Each Pedigree owns its registry: two pedigrees loaded at once never share
+// or mix their names. Within a registry a name always keeps the index it was
+// first given. Only markers are registered by this program; the trait,
+// affection and covariate counts stay 0 unless a caller registers names.
 #ifndef PELMARK_PEDIGREE_PEDIGREEGLOBALS_H_
 #define PELMARK_PEDIGREE_PEDIGREEGLOBALS_H_
 
@@ -38,28 +39,33 @@ struct AllelePair {
 
 // An unknown trait or covariate (bit pattern 0x3266777314E45B16).
 extern const double MissingValue;
+// The token that stands for an unknown trait or covariate in a file.
+extern const char* const MissingValueCode;  // "-99.999"
 
-class PedigreeGlobals {
+// The names of one pedigree's data columns by registry index. Not copyable.
+class MarkerRegistry {
  public:
-  static int traitCount;
-  static int affectionCount;
-  static int covariateCount;
-  static int markerCount;
+  MarkerRegistry() = default;
+  MarkerRegistry(const MarkerRegistry&) = delete;
+  MarkerRegistry& operator=(const MarkerRegistry&) = delete;
 
-  static StringArray traitNames;
-  static StringArray markerNames;
-  static StringArray covariateNames;
-  static StringArray affectionNames;
-  static StringMap markerLookup;
+  int traitCount = 0;
+  int affectionCount = 0;
+  int covariateCount = 0;
+  int markerCount = 0;
 
-  static TirveshString missingValueCode;  // "-99.999"
+  StringArray traitNames;
+  StringArray markerNames;
+  StringArray covariateNames;
+  StringArray affectionNames;
+  StringMap markerLookup;
 
   // The registry index of the marker name (keys compare ignoring case);
   // registers it with the next index when it is new. A new name that sorts
   // after every registered one (the next of "0", "1", ... as a load's layout
   // registers them) costs constant time, so registering m markers is linear;
   // a known name is found by bisection.
-  static int FindOrAddMarker(const TirveshString& name);
+  int FindOrAddMarker(const TirveshString& name);
 };
 
 #endif  // PELMARK_PEDIGREE_PEDIGREEGLOBALS_H_

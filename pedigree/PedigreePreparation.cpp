@@ -1,15 +1,19 @@
 // Preparation of a pedigree after reading: sort the persons, reject
 // duplicates, link parents within each family, build the families.
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "lib/Sort.h"
 #include "pedigree/Pedigree.h"
 
-void Pedigree::Prepare() {
+ErrorOutcome Pedigree::Prepare() {
+  return CatchErrors([&] { PrepareOrRaise(); });
+}
+
+void Pedigree::PrepareOrRaise() {
   QuickSort(persons, static_cast<uint32_t>(personCount), sizeof(Person*), ComparePersons);
 
   for (int i = 1; i < personCount; i++)
     if (ComparePersons(&persons[i - 1], &persons[i]) == 0)
-      FatalError("Family %s: Person %s is duplicated", persons[i]->familyId.Text(),
+      RaiseError("Family %s: Person %s is duplicated", persons[i]->familyId.Text(),
                  persons[i]->personId.Text());
 
   for (int i = 0; i < personCount; i++) {
@@ -19,7 +23,7 @@ void Pedigree::Prepare() {
     p->mother = FindPerson(p->familyId, p->motherId, personCount);
     p->hasBothParents = p->father != nullptr && p->mother != nullptr;
     if (!p->hasBothParents && (p->father != nullptr || p->mother != nullptr))
-      FatalError("Only one parent available for Person %s in Family %s", p->personId.Text(),
+      RaiseError("Only one parent available for Person %s in Family %s", p->personId.Text(),
                  p->familyId.Text());
   }
 

@@ -1,6 +1,6 @@
 // The reader of Linkage-format pedigree files: one line per person with
 // family, individual, father, mother and sex, then the data columns of the
-// pedigree's layout. Every problem ends the program through FatalError.
+// pedigree's layout. Every problem raises an Error (RaiseError).
 //
 // The reader runs over every byte of files of hundreds of megabytes, so it
 // avoids a string object per token: lines come in place from a LineSource
@@ -15,7 +15,7 @@
 #include <new>
 #include <vector>
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 #include "lib/LineSource.h"
 #include "pedigree/Pedigree.h"
 
@@ -122,12 +122,13 @@ inline int ReadAllele(const Token& token) {
   return value < 0 || value > INT_MAX ? -1 : static_cast<int>(value);
 }
 
-[[noreturn]] void ReportAllele(int column, int marker, const Person& person, const Token& token) {
-  FatalError(
+[[noreturn]] void ReportAllele(const MarkerRegistry& registry, int column, int marker,
+                               const Person& person, const Token& token) {
+  RaiseError(
       "Allele out of range - Col %d, Marker %s\n"
       "Family: %s  Individual: %s  Allele: %.*s\n"
       "Alleles are numbered from 1 to 2147483647 (0 for untyped)",
-      column, PedigreeGlobals::markerNames[marker].Text(), person.familyId.Text(),
+      column, registry.markerNames[marker].Text(), person.familyId.Text(),
       person.personId.Text(), token.Length(), token.begin);
 }
 
@@ -165,7 +166,7 @@ int ReadZygosity(const Token& token) {
 // copied into scratch for strtod, which needs a terminated text.
 double ReadValue(const Token& token, TirveshString& scratch) {
   scratch.Assign(token.begin, token.Length());
-  if (strcmp(scratch.Text(), PedigreeGlobals::missingValueCode.Text()) == 0) return MissingValue;
+  if (strcmp(scratch.Text(), MissingValueCode) == 0) return MissingValue;
   char* end = nullptr;
   double value = strtod(scratch.Text(), &end);
   if (end == scratch.Text() || *end != '\0') return MissingValue;
@@ -182,27 +183,27 @@ bool SameUnorderedPair(const AllelePair& stored, int a, int b) {
 // that does not exist. Checked once per read, so that the per-line code can
 // trust the layout. Returns the genotype slots a person needs for the
 // layout: the largest marker index it names plus one (0 without markers).
-int CheckLayout(const PedigreeDescription& columns) {
+int CheckLayout(const PedigreeDescription& columns, const MarkerRegistry& registry) {
   if (columns.columnCount < 0 || columns.columnTypes.Count() < columns.columnCount ||
       columns.columnIndexes.Count() < columns.columnCount)
-    FatalError("%s", internalErrorMessage);
+    RaiseError("%s", internalErrorMessage);
   int genotypeSlots = 0;
   for (int c = 0; c < columns.columnCount; c++) {
     int registered;
     switch (columns.columnTypes[c]) {
-      case ColumnMarker: registered = PedigreeGlobals::markerCount; break;
-      case ColumnTrait: registered = PedigreeGlobals::traitCount; break;
-      case ColumnAffection: registered = PedigreeGlobals::affectionCount; break;
-      case ColumnCovariate: registered = PedigreeGlobals::covariateCount; break;
+      case ColumnMarker: registered = registry.markerCount; break;
+      case ColumnTrait: registered = registry.traitCount; break;
+      case ColumnAffection: registered = registry.affectionCount; break;
+      case ColumnCovariate: registered = registry.covariateCount; break;
       case ColumnSkip:
       case ColumnZygosity:
       case ColumnEnd:
         continue;
       default:
-        FatalError("%s", internalErrorMessage);
+        RaiseError("%s", internalErrorMessage);
     }
     const int index = columns.columnIndexes[c];
-    if (index < 0 || index >= registered) FatalError("%s", internalErrorMessage);
+    if (index < 0 || index >= registered) RaiseError("%s", internalErrorMessage);
     if (columns.columnTypes[c] == ColumnMarker && index >= genotypeSlots)
       genotypeSlots = index + 1;
   }
@@ -212,8 +213,8 @@ int CheckLayout(const PedigreeDescription& columns) {
 // Stores the data columns of one line (tokens from the sixth on) in person.
 // REQUIRES: the layout passed CheckLayout and the line holds the tokens it
 // asks for; person's arrays cover the layout.
-void ReadDataColumns(const PedigreeDescription& columns, const Token* tokens, Person& person,
-                     TirveshString& scratch) {
+void ReadDataColumns(const PedigreeDescription& columns, const MarkerRegistry& registry,
+                     const Token* tokens, Person& person, TirveshString& scratch) {
   const char* familyId = person.familyId.Text();
   const char* personId = person.personId.Text();
   int t = 5;
@@ -225,18 +226,18 @@ void ReadDataColumns(const PedigreeDescription& columns, const Token* tokens, Pe
         break;
       case ColumnMarker: {
         int a = ReadAllele(tokens[t]);
-        if (a < 0) ReportAllele(c, x, person, tokens[t]);
+        if (a < 0) ReportAllele(registry, c, x, person, tokens[t]);
         t++;
         int b = ReadAllele(tokens[t]);
-        if (b < 0) ReportAllele(c, x, person, tokens[t]);
+        if (b < 0) ReportAllele(registry, c, x, person, tokens[t]);
         t++;
         AllelePair& stored = person.genotypes[x];
         bool typed = a != 0 && b != 0;
         if (stored.IsTyped() && typed && !SameUnorderedPair(stored, a, b))
-          FatalError(
+          RaiseError(
               "Conflict with previous genotype - Col %d, Marker %s\n"
               "Family: %s  Individual: %s  Old: %d/%d New: %d/%d",
-              c, PedigreeGlobals::markerNames[x].Text(), familyId, personId, stored.allele1,
+              c, registry.markerNames[x].Text(), familyId, personId, stored.allele1,
               stored.allele2, a, b);
         if (typed) {
           stored.allele1 = a;
@@ -248,25 +249,25 @@ void ReadDataColumns(const PedigreeDescription& columns, const Token* tokens, Pe
         double value = ReadValue(tokens[t++], scratch);
         double& stored = person.traits[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
-          FatalError(
+          RaiseError(
               "Conflict with previous phenotype - Col %d, Trait %s\n"
               "Family: %s  Individual: %s  Old: %f New: %f",
-              c, PedigreeGlobals::traitNames[x].Text(), familyId, personId, stored, value);
+              c, registry.traitNames[x].Text(), familyId, personId, stored, value);
         if (value != MissingValue) stored = value;
         break;
       }
       case ColumnAffection: {
         const Token& token = tokens[t++];
         int status = ReadAffection(token);
-        const char* name = PedigreeGlobals::affectionNames[x].Text();
+        const char* name = registry.affectionNames[x].Text();
         if (status < 0)
-          FatalError(
+          RaiseError(
               "Incorrect formating for affection status Col %d, Affection %s\n"
               "Family: %s  Individual: %s  Status: %.*s",
               c, name, familyId, personId, token.Length(), token.begin);
         int& stored = person.affections[x];
         if (stored != 0 && status != 0 && stored != status)
-          FatalError(
+          RaiseError(
               "Conflict with previous affection status - Col %d, Affection %s\n"
               "Family: %s  Individual: %s  Old: %d New: %d",
               c, name, familyId, personId, stored, status);
@@ -277,17 +278,17 @@ void ReadDataColumns(const PedigreeDescription& columns, const Token* tokens, Pe
         double value = ReadValue(tokens[t++], scratch);
         double& stored = person.covariates[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
-          FatalError(
+          RaiseError(
               "Conflict with previous value - Col %d, Covariate %s\n"
               "Family: %s  Individual: %s  Old: %f New: %f",
-              c, PedigreeGlobals::covariateNames[x].Text(), familyId, personId, stored, value);
+              c, registry.covariateNames[x].Text(), familyId, personId, stored, value);
         if (value != MissingValue) stored = value;
         break;
       }
       case ColumnZygosity: {
         int zygosity = ReadZygosity(tokens[t++]);
         if (person.zygosity != 0 && person.zygosity != zygosity)
-          FatalError(
+          RaiseError(
               "Conflict with previous zygosity - Column %d in pedigree\n"
               "Family: %s  Individual: %s  Old: %d New: %d\n",
               c, familyId, personId, person.zygosity, zygosity);
@@ -307,32 +308,39 @@ bool IsDirectory(FILE* file) {
 
 }  // namespace
 
-void Pedigree::LoadFile(const char* fileName) {
+ErrorOutcome Pedigree::LoadFile(const char* fileName) {
   FILE* input = fopen(fileName, "r");
   // A directory opens for reading on some systems but yields no lines.
   if (input != nullptr && IsDirectory(input)) {
     fclose(input);
     input = nullptr;
   }
-  if (input == nullptr) FatalError("Couldn't open pedigree file %s", fileName);
-  ReadFile(input);
+  if (input == nullptr) {
+    return CatchErrors([&] { RaiseError("Couldn't open pedigree file %s", fileName); });
+  }
+  ErrorOutcome outcome = ReadFile(input);
   fclose(input);
+  return outcome;
 }
 
-void Pedigree::ReadFile(FILE* input) {
-  LineSource lines(input);
-  ReadLines(lines);
+ErrorOutcome Pedigree::ReadFile(FILE* input) {
+  return CatchErrors([&] {
+    LineSource lines(input);
+    ReadLines(lines);
+  });
 }
 
-void Pedigree::ReadText(const char* data, size_t size) {
-  LineSource lines(data, size);
-  ReadLines(lines);
+ErrorOutcome Pedigree::ReadText(const char* data, size_t size) {
+  return CatchErrors([&] {
+    LineSource lines(data, size);
+    ReadLines(lines);
+  });
 }
 
 void Pedigree::ReadLines(LineSource& lines) {
   // New persons get genotype slots for this layout's markers only, not for
   // every marker an earlier, wider load registered.
-  const int genotypeSlots = CheckLayout(columns);
+  const int genotypeSlots = CheckLayout(columns, registry);
 
   const int required = columns.LineTokenCount();
   const int earlierCount = personCount;
@@ -346,7 +354,7 @@ void Pedigree::ReadLines(LineSource& lines) {
   for (;;) {
     if (!lines.Next(&line, &length)) {
       // A read error never reaches the end of the file; report it.
-      if (lines.ReadFailed()) FatalError("Couldn't read pedigree file");
+      if (lines.ReadFailed()) RaiseError("Couldn't read pedigree file");
       ReportNoText(lines, "pedigree file");
       break;
     }
@@ -357,7 +365,7 @@ void Pedigree::ReadLines(LineSource& lines) {
     if (count == 0) continue;
     if (IsEndToken(tokens[0])) break;
     if (count < required)
-      FatalError(
+      RaiseError(
           "Loading Pedigree...\nThe following line includes too few data items:\n"
           "[Expecting %d columns, but read %d columns]\n%s\n",
           required, count, line);
@@ -372,11 +380,11 @@ void Pedigree::ReadLines(LineSource& lines) {
       if (personCount == personCapacity) GrowPersons();
       AllelePair* genotypes = static_cast<AllelePair*>(
           genotypeStore.Allocate(sizeof(AllelePair) * static_cast<size_t>(genotypeSlots)));
-      person = new Person(genotypes, genotypeSlots);
+      person = new Person(registry, genotypes, genotypeSlots);
       persons[personCount++] = person;
     } else {
       // Names registered since the earlier read need room in its arrays.
-      person->CoverRegistry();
+      person->CoverRegistry(registry);
     }
 
     person->familyId.Assign(tokens[0].begin, tokens[0].Length());
@@ -385,7 +393,7 @@ void Pedigree::ReadLines(LineSource& lines) {
     person->motherId.Assign(tokens[3].begin, tokens[3].Length());
     int sex = ReadSex(tokens[4]);
     if (sex < 0)
-      FatalError(
+      RaiseError(
           "Can't interpret the sex of individual #%d\n"
           "Family: %s  Individual: %s  Sex Code: %.*s",
           personCount, person->familyId.Text(), person->personId.Text(), tokens[4].Length(),
@@ -394,26 +402,26 @@ void Pedigree::ReadLines(LineSource& lines) {
     // "0" stands for a missing parent: a person of that name would become
     // the parent of every founder of the family.
     if (tokens[1].Length() == 1 && tokens[1].begin[0] == '0')
-      FatalError(
+      RaiseError(
           "Can't use 0 as the identifier of individual #%d: 0 marks a missing parent\n"
           "Family: %s  Individual: %s",
           personCount, person->familyId.Text(), person->personId.Text());
 
-    ReadDataColumns(columns, tokens.data(), *person, scratch);
+    ReadDataColumns(columns, registry, tokens.data(), *person, scratch);
     // Blanks after a data line are passed over, as the reader always has:
     // a line shown in a message after a data line starts at its first
     // non-blank character.
     lines.SkipBlanks();
   }
 
-  Prepare();
+  PrepareOrRaise();
 }
 
 void Pedigree::GrowPersons() {
-  if (personCapacity == INT_MAX) FatalError("Out of memory");
+  if (personCapacity == INT_MAX) RaiseError("Out of memory");
   int newCapacity = personCapacity > INT_MAX / 2 ? INT_MAX : personCapacity * 2;
   Person** larger = new (std::nothrow) Person*[newCapacity];
-  if (larger == nullptr) FatalError("Out of memory");
+  if (larger == nullptr) RaiseError("Out of memory");
   memcpy(larger, persons, sizeof(Person*) * static_cast<size_t>(personCount));
   delete[] persons;
   persons = larger;

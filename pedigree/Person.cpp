@@ -36,13 +36,14 @@ void EnlargeGenotypes(AllelePair*& array, int& length, int newLength, bool& owne
 
 }  // namespace
 
-Person::Person() : Person(markerCount) {}
+Person::Person(const MarkerRegistry& registry) : Person(registry, registry.markerCount) {}
 
-Person::Person(int genotypeCount) : Person(nullptr, 0) {
+Person::Person(const MarkerRegistry& registry, int genotypeCount)
+    : Person(registry, nullptr, 0) {
   EnlargeGenotypes(genotypes, genotypeSlots, genotypeCount, ownsGenotypes);
 }
 
-Person::Person(AllelePair* storage, int genotypeCount)
+Person::Person(const MarkerRegistry& registry, AllelePair* storage, int genotypeCount)
     : sex(0),
       zygosity(0),
       pedigreeIndex(-1),
@@ -59,9 +60,9 @@ Person::Person(AllelePair* storage, int genotypeCount)
       affectionSlots(0),
       covariateSlots(0),
       ownsGenotypes(false) {
-  Enlarge(traits, traitSlots, traitCount, MissingValue);
-  Enlarge(affections, affectionSlots, affectionCount, 0);
-  Enlarge(covariates, covariateSlots, covariateCount, MissingValue);
+  Enlarge(traits, traitSlots, registry.traitCount, MissingValue);
+  Enlarge(affections, affectionSlots, registry.affectionCount, 0);
+  Enlarge(covariates, covariateSlots, registry.covariateCount, MissingValue);
 }
 
 Person::~Person() {
@@ -71,9 +72,9 @@ Person::~Person() {
   delete[] covariates;
 }
 
-void Person::CoverRegistry() {
-  EnlargeGenotypes(genotypes, genotypeSlots, markerCount, ownsGenotypes);
-  Enlarge(traits, traitSlots, traitCount, MissingValue);
-  Enlarge(affections, affectionSlots, affectionCount, 0);
-  Enlarge(covariates, covariateSlots, covariateCount, MissingValue);
+void Person::CoverRegistry(const MarkerRegistry& registry) {
+  EnlargeGenotypes(genotypes, genotypeSlots, registry.markerCount, ownsGenotypes);
+  Enlarge(traits, traitSlots, registry.traitCount, MissingValue);
+  Enlarge(affections, affectionSlots, registry.affectionCount, 0);
+  Enlarge(covariates, covariateSlots, registry.covariateCount, MissingValue);
 }

@@ -1,8 +1,9 @@
 // Person: one individual of a pedigree, as read from one line of the file.
 //
-// The trait, affection and covariate arrays are sized from the registry's
-// counts when the person is constructed. The genotype array is sized from
-// the registry too, or, for a person the reader makes, from the markers its
+// The trait, affection and covariate arrays are sized from the counts of
+// the registry (its pedigree's) when the person is constructed. The genotype
+// array is sized from the registry too, or, for a person the reader makes,
+// from the markers its
 // pedigree's layout uses, so that the memory of a load does not depend on
 // wider loads made before it; the reader's persons keep their genotypes in
 // their pedigree's storage. The arrays are only ever enlarged, by
@@ -14,18 +15,18 @@
 #include "lib/TirveshString.h"
 #include "pedigree/PedigreeGlobals.h"
 
-class Person : public PedigreeGlobals {
+class Person {
  public:
-  // Genotypes for every registered marker.
-  Person();
+  // Genotypes for every marker of registry.
+  explicit Person(const MarkerRegistry& registry);
   // Genotypes for markers 0 .. genotypeCount - 1 (none when genotypeCount
   // <= 0).
-  explicit Person(int genotypeCount);
+  Person(const MarkerRegistry& registry, int genotypeCount);
   // The same, in storage the person does not own: zero-filled room for
   // genotypeCount pairs that outlives the person (the reader takes it from
   // its pedigree's arena). CoverRegistry moves the genotypes into an array
   // of the person's own.
-  Person(AllelePair* storage, int genotypeCount);
+  Person(const MarkerRegistry& registry, AllelePair* storage, int genotypeCount);
   ~Person();
   Person(const Person&) = delete;
   Person& operator=(const Person&) = delete;
@@ -33,7 +34,7 @@ class Person : public PedigreeGlobals {
   // Enlarges the four arrays to the registry's current counts; new entries
   // are empty (untyped, unknown). Held values are kept. Nothing happens when
   // the arrays already cover the registry.
-  void CoverRegistry();
+  void CoverRegistry(const MarkerRegistry& registry);
 
   TirveshString familyId;
   TirveshString personId;

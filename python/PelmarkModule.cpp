@@ -245,10 +245,12 @@ AnalysisResult Analyse(const BatchOptions& options) {
   Columns persons(PersonsHeader());
   table.SetKinds(TableKinds);
   persons.SetKinds(PersonKinds);
+  ErrorOutcome failure;
   {
     py::gil_scoped_release released;
-    AnalyseAndScore(options, input.markers, nullptr, nullptr, store, &times);
+    failure = AnalyseAndScore(options, input.markers, nullptr, nullptr, store, &times);
   }
+  if (failure) throw PelmarkError(failure->message);
   if (!options.family.empty()) {
     const std::string problem = FamilyProblem(store, options.family);
     if (!problem.empty()) throw py::value_error(problem);

@@ -4,8 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
-
-#include "lib/FatalError.h"
+#include <cstdlib>
 #include "ui/DialogSeam.h"
 
 void ShowFatalErrorBox(const char* message) {
@@ -19,4 +18,7 @@ void ShowFatalErrorBox(const char* message) {
   DialogSeam::Current().ErrorBox(nullptr, QString::fromUtf8(message), QMessageBox::Ok);
 }
 
-void InstallFatalErrorBox() { SetFatalErrorSink(ShowFatalErrorBox); }
+void EndWithFatalError(const char* message) {
+  ShowFatalErrorBox(message);
+  std::exit(1);
+}

@@ -1,5 +1,5 @@
-// The desktop program's FatalError sink: the fatal message in a modal
-// error box, after which FatalError ends the process with status 1.
+// The desktop program's answer to a load that failed: the core's message in
+// a modal error box, after which the program ends with exit status 1.
 #ifndef PELMARK_UI_FATALERRORBOX_H_
 #define PELMARK_UI_FATALERRORBOX_H_
 
@@ -9,7 +9,8 @@
 // message and a line feed to standard error instead.
 void ShowFatalErrorBox(const char* message);
 
-// Installs ShowFatalErrorBox as FatalError's sink.
-void InstallFatalErrorBox();
+// Shows message through ShowFatalErrorBox, then ends the process with exit
+// status 1.
+[[noreturn]] void EndWithFatalError(const char* message);
 
 #endif  // PELMARK_UI_FATALERRORBOX_H_

@@ -51,6 +51,7 @@
 #include "ui/DesktopSettings.h"
 #include "ui/Detailunit.h"
 #include "ui/DialogSeam.h"
+#include "ui/FatalErrorBox.h"
 #include "ui/FormMetrics.h"
 #include "ui/Loadunit.h"
 #include "ui/MainShortcuts.h"
@@ -405,6 +406,7 @@ void TMainScreen::LoadFile(const QString& fileName) {
   options.pedigreeFile = QFile::encodeName(loadOptionsForm->PedigreeFileName()).toStdString();
   options.chromosomes = loadOptionsForm->Chromosomes();
   options.allPairs = loadOptionsForm->AllPairsChosen();
+  options.progress = progressSink;
   {
     WaitCursor hourglass;
     view.selectedFamily = "";
@@ -413,7 +415,11 @@ void TMainScreen::LoadFile(const QString& fileName) {
     resetZoomAction->setEnabled(false);
     if (personsForm != nullptr) personsForm->Clear();
     evidence.reset();
-    AnalysePedigreeFile(path.constData(), options, store);
+    // A file that cannot be analysed ends the program, as it always has:
+    // the error box, then exit status 1.
+    if (const ErrorOutcome failure = AnalysePedigreeFile(path.constData(), options, store)) {
+      EndWithFatalError(failure->message.c_str());
+    }
     ScorePairs(store, useMahalanobis, view.minGenotypes);
     ComputeAxisRanges(store);
     kinshipPoints.clear();

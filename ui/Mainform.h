@@ -28,6 +28,7 @@
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
+#include "analysis/Progress.h"
 
 class ColorShape;
 class DesktopSettings;
@@ -57,6 +58,8 @@ class TMainScreen : public QWidget {
   // Not owned.
   void SetForms(TChangeTitleForm* changeTitleForm, TLoadOptionsForm* loadOptionsForm,
                 TAboutBox* aboutBox, TOptionsDialog* optionsDialog);
+  // Where a load reports its progress (not owned; nullptr: nowhere).
+  void SetProgressSink(ProgressSink* sink) { progressSink = sink; }
 
   // What the chart shows: title, selected family, minimum genotypes, class
   // colours and visibility.
@@ -202,6 +205,7 @@ class TMainScreen : public QWidget {
   TLoadOptionsForm* loadOptionsForm = nullptr;  // not owned
   TAboutBox* aboutBox = nullptr;                // not owned
   TOptionsDialog* optionsDialog = nullptr;      // not owned
+  ProgressSink* progressSink = nullptr;         // not owned
   TPersonsForm* personsForm = nullptr;          // owned; made when first needed
 
   PairStore store;

@@ -1,7 +1,5 @@
 #include "ui/ProgramForms.h"
 
-#include "analysis/Progress.h"
-
 ProgramForms::ProgramForms()
     : changeTitleForm(&mainScreen),
       loadOptionsForm(&mainScreen),
@@ -9,7 +7,7 @@ ProgramForms::ProgramForms()
       waitForm(&mainScreen),
       optionsDialog(&mainScreen) {
   mainScreen.SetForms(&changeTitleForm, &loadOptionsForm, &aboutBox, &optionsDialog);
-  SetProgressSink(&waitForm);
+  mainScreen.SetProgressSink(&waitForm);
 }
 
-ProgramForms::~ProgramForms() { SetProgressSink(nullptr); }
+ProgramForms::~ProgramForms() { mainScreen.SetProgressSink(nullptr); }

@@ -1,7 +1,7 @@
 // ProgramForms: the desktop program's six long-lived forms, created once in
 // start-up order (main window, title dialog, load dialog, about box,
-// progress window, options dialog) and wired together. While it exists the
-// progress window receives the analysis' progress.
+// progress window, options dialog) and wired together. The progress window
+// receives the progress of the main window's loads.
 #ifndef PELMARK_UI_PROGRAMFORMS_H_
 #define PELMARK_UI_PROGRAMFORMS_H_
 

@@ -1,12 +1,12 @@
 // Start-up of the desktop program: the application, its six long-lived
-// forms in their fixed order, the fatal-error box and the progress window
-// as the core's sinks, the user's remembered settings, then the message
-// loop until the main window closes.
+// forms in their fixed order (the progress window receiving the loads'
+// progress), the user's remembered settings, then the message loop until
+// the main window closes. A load that fails shows the error box and ends
+// the program (TMainScreen).
 #include <QApplication>
 
 #include "ui/DesktopSettings.h"
 #include "ui/DialogSeam.h"
-#include "ui/FatalErrorBox.h"
 #include "ui/ProgramForms.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ReportedRun.h"
@@ -16,7 +16,6 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(QStringLiteral("Pelmark"));
   QApplication::setApplicationName(QStringLiteral("Pelmark"));
   QApplication::setWindowIcon(ProgramIcon());
-  InstallFatalErrorBox();
   // What escapes the forms (a slot that throws, memory running out) is
   // shown in the error box, and the program ends with status 1.
   return RunReportingFailures([] {

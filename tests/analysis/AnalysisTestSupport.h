@@ -53,7 +53,9 @@ inline void Analyse(const char* path, int skipFirst, int markers, bool allPairs,
   options.markers = markers;
   options.allPairs = allPairs;
   options.threads = threads;
-  AnalysePedigreeFile(path, options, store);
+  // An error fails a test that expects none with its message
+  // (ErrorMessageOf catches it).
+  RaiseIfError(AnalysePedigreeFile(path, options, store));
 }
 
 // The stored pair of the two persons (identifiers compared with case, in

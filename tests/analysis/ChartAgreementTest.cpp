@@ -38,7 +38,7 @@ class ChartAgreementTest : public ::testing::Test {
     AnalysisOptions options;
     options.markers = 80;
     options.allPairs = allPairs;
-    AnalysePedigreeFile(path.c_str(), options, store);
+    RaiseIfError(AnalysePedigreeFile(path.c_str(), options, store));
     ScorePairs(store, mahalanobis, view.minGenotypes);
     ComputeAxisRanges(store);
   }

@@ -169,7 +169,7 @@ struct LoadedPedigree {
   LoadedPedigree(const std::string& text, int markers) {
     TempPedigreeFile file(text);
     BuildLoadLayout(pedigree, 0, markers);
-    pedigree.LoadFile(file.Path());
+    RaiseIfError(pedigree.LoadFile(file.Path()));
     indexes = MarkerIndexes(pedigree);
     matrix = GenotypeMatrix::FromPedigree(pedigree, indexes);
   }

@@ -1,5 +1,6 @@
 #include "analysis/PairAnalysis.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,8 +14,8 @@
 #include "analysis/PairStore.h"
 #include "analysis/PedigreeProbe.h"
 #include "analysis/Progress.h"
-#include "pedigree/PedigreeGlobals.h"
 #include "tests/analysis/AnalysisTestSupport.h"
+#include "tests/support/ErrorMessage.h"
 #include "tools/generator/PedigreeGenerator.h"
 
 namespace {
@@ -113,22 +114,21 @@ TEST_F(PairStep, ComparesOnlyTheLoadedColumns) {
   EXPECT_EQ(store.Ranked(0).ibsMean, 1);  // counts 2 and 0
 }
 
-using PairStepDeathTest = PairStoreTest;
+using PairStepErrors = PairStoreTest;
 
-// A file the reader rejects ends the program with the reader's message; the
-// half-built pedigree the store holds at that moment must not make the exit
-// itself fail.
-TEST_F(PairStepDeathTest, FileErrorsEndTheProgramCleanly) {
+// A file the reader rejects gives back the reader's message; the half-built
+// pedigree of the failed load is dropped cleanly.
+TEST_F(PairStepErrors, FileErrorsComeBackAsValues) {
   TempPedigreeFile duplicated(
       "1 a 0 0 1 1/2\n"
       "1 a 0 0 2 1/2\n");
-  EXPECT_EXIT(Analyse(duplicated.Path(), 0, 1, false, store), testing::ExitedWithCode(1),
-              "Family 1: Person a is duplicated");
+  EXPECT_THAT(ErrorMessageOf([&] { Analyse(duplicated.Path(), 0, 1, false, store); }),
+              testing::ContainsRegex("Family 1: Person a is duplicated"));
   TempPedigreeFile oneParent(
       "1 a 0 0 1 1/2\n"
       "1 b a 0 2 1/2\n");
-  EXPECT_EXIT(Analyse(oneParent.Path(), 0, 1, false, store), testing::ExitedWithCode(1),
-              "Only one parent available for Person b in Family 1");
+  EXPECT_THAT(ErrorMessageOf([&] { Analyse(oneParent.Path(), 0, 1, false, store); }),
+              testing::ContainsRegex("Only one parent available for Person b in Family 1"));
 }
 
 using PairModes = PairStoreTest;
@@ -231,11 +231,12 @@ std::vector<int> Entries(const IntArray& array) {
 TEST(BuildLoadLayout, SkipsThenNamesMarkersByPosition) {
   Pedigree pedigree;
   BuildLoadLayout(pedigree, 2, 3);
-  // The registry is process-wide: other tests may have registered these
-  // names already, but the same name always keeps its index.
-  const int m0 = PedigreeGlobals::FindOrAddMarker("0");
-  const int m1 = PedigreeGlobals::FindOrAddMarker("1");
-  const int m2 = PedigreeGlobals::FindOrAddMarker("2");
+  // The pedigree's own registry holds exactly the layout's names.
+  EXPECT_EQ(pedigree.registry.markerCount, 3);
+  const int m0 = pedigree.registry.FindOrAddMarker("0");
+  const int m1 = pedigree.registry.FindOrAddMarker("1");
+  const int m2 = pedigree.registry.FindOrAddMarker("2");
+  EXPECT_EQ(pedigree.registry.markerCount, 3);
   EXPECT_EQ(Entries(pedigree.columns.columnTypes),
             (std::vector<int>{ColumnSkip, ColumnSkip, ColumnMarker, ColumnMarker, ColumnMarker,
                               ColumnEnd}));
@@ -247,8 +248,8 @@ TEST(BuildLoadLayout, SkipsThenNamesMarkersByPosition) {
 TEST(BuildLoadLayout, NamesAreDecimalTexts) {
   Pedigree pedigree;
   BuildLoadLayout(pedigree, 0, 12);
-  EXPECT_EQ(pedigree.columns.columnIndexes[10], PedigreeGlobals::FindOrAddMarker("10"));
-  EXPECT_EQ(pedigree.columns.columnIndexes[11], PedigreeGlobals::FindOrAddMarker("11"));
+  EXPECT_EQ(pedigree.columns.columnIndexes[10], pedigree.registry.FindOrAddMarker("10"));
+  EXPECT_EQ(pedigree.columns.columnIndexes[11], pedigree.registry.FindOrAddMarker("11"));
 }
 
 TEST(BuildLoadLayout, NegativeCountsDescribeNoColumns) {
@@ -259,12 +260,11 @@ TEST(BuildLoadLayout, NegativeCountsDescribeNoColumns) {
   EXPECT_EQ(pedigree.columns.columnCount, 0);
 }
 
-using MarkerRegistry = PairStoreTest;
+using LoadRegistry = PairStoreTest;
 
-// A smaller second load reuses the names of the first: the registry keeps
-// its count, and the markers past the second load stay untyped (or have no
-// slot at all, the persons' arrays being sized from the load's layout).
-TEST_F(MarkerRegistry, SmallerSecondLoadReusesNames) {
+// A smaller second load has a registry of its own: it holds only the second
+// load's markers, and the persons have no slot for the first load's third.
+TEST_F(LoadRegistry, SmallerSecondLoadHasItsOwnNames) {
   TempPedigreeFile file(
       "1 a 0 0 1 1/2 1/1 3/3\n"
       "1 b 0 0 2 1/2 2/2 3/3\n");
@@ -272,42 +272,45 @@ TEST_F(MarkerRegistry, SmallerSecondLoadReusesNames) {
   ASSERT_EQ(store.Count(), 1);
   EXPECT_EQ(store.Ranked(0).markers, 3);
   EXPECT_DOUBLE_EQ(store.Ranked(0).ibsMean, 4.0 / 3.0);
-  const int countAfterFirst = PedigreeGlobals::markerCount;
-  const int third = PedigreeGlobals::FindOrAddMarker("2");
+  EXPECT_EQ(store.pedigree->registry.markerCount, 3);
 
   Analyse(file.Path(), 0, 1, false, store);
-  EXPECT_EQ(PedigreeGlobals::markerCount, countAfterFirst);
-  EXPECT_EQ(PedigreeGlobals::FindOrAddMarker("2"), third);
+  EXPECT_EQ(store.pedigree->registry.markerCount, 1);
   ASSERT_EQ(store.Count(), 1);
   EXPECT_EQ(store.Ranked(0).markers, 1);
   EXPECT_EQ(store.Ranked(0).ibsMean, 2);
   const Person& a = *store.Ranked(0).person1;
-  EXPECT_TRUE(third >= a.genotypeSlots || !a.genotypes[third].IsTyped())
-      << "third marker not read by the second load";
+  EXPECT_EQ(a.genotypeSlots, 1) << "third marker not read by the second load";
 }
 
-// Records the progress calls as text.
+// Records the progress calls as text; asks to stop once `stopAfter` calls
+// have been made (never when negative).
 class RecordingSink : public ProgressSink {
  public:
   void SetMaximum(int maximum) override { calls.push_back("max " + std::to_string(maximum)); }
   void SetPosition(int position) override { calls.push_back("pos " + std::to_string(position)); }
   void Show() override { calls.push_back("show"); }
   void Hide() override { calls.push_back("hide"); }
+  bool StopRequested() override {
+    return stopAfter >= 0 && calls.size() >= static_cast<size_t>(stopAfter);
+  }
   std::vector<std::string> calls;
+  int stopAfter = -1;
 };
 
 class Progress : public PairStoreTest {
  protected:
-  void SetUp() override {
-    PairStoreTest::SetUp();
-    previous = SetProgressSink(&sink);
-  }
-  void TearDown() override {
-    SetProgressSink(previous);
-    PairStoreTest::TearDown();
+  // Analyses path with all pairs, reporting to sink.
+  ErrorOutcome AnalyseReporting(const std::string& path, int markers, int threads,
+                                PairStore& into) {
+    AnalysisOptions options;
+    options.markers = markers;
+    options.allPairs = true;
+    options.threads = threads;
+    options.progress = &sink;
+    return AnalysePedigreeFile(path.c_str(), options, into);
   }
   RecordingSink sink;
-  ProgressSink* previous = nullptr;
 };
 
 // The maximum is the person count; the position climbs as blocks of rows
@@ -326,7 +329,7 @@ TEST_F(Progress, PositionClimbsThroughThePersons) {
   for (int threads : {1, 2}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
     sink.calls.clear();
-    Analyse(file.Path(), 0, 20, true, store, threads);
+    RaiseIfError(AnalyseReporting(file.Path(), 20, threads, store));
     ASSERT_GT(sink.calls.size(), start.size());
     EXPECT_EQ(std::vector<std::string>(sink.calls.begin(), sink.calls.begin() + start.size()),
               start);
@@ -351,11 +354,44 @@ TEST_F(Progress, PositionClimbsThroughThePersons) {
   }
 }
 
-TEST_F(Progress, InstalledSinkIsReturnedOnReplacement) {
-  RecordingSink other;
-  EXPECT_EQ(SetProgressSink(&other), &sink);
-  EXPECT_EQ(CurrentProgressSink(), &other);
-  EXPECT_EQ(SetProgressSink(&sink), &other);
+// A stop request ends the analysis with the Cancelled error wherever it
+// comes: before the reading is done, or in the pair step (after the first
+// row block on one thread, or later with two). The progress is hidden, and
+// the store keeps the earlier load, whole.
+TEST_F(Progress, StopRequestEndsTheAnalysisAndKeepsTheEarlierLoad) {
+  GeneratorOptions options;
+  options.seed = 5;
+  options.familyCount = 16;
+  options.markerCount = 20;
+  TempPedigreeFile file(GeneratePedigree(options).text);
+  TempPedigreeFile earlier("1 a 0 0 1 1/2\n1 b 0 0 2 1/1\n");
+  Analyse(earlier.Path(), 0, 1, false, store);
+  ASSERT_EQ(store.Count(), 1);
+  const Person* earlierPerson = store.Ranked(0).person1;
+
+  const struct {
+    int stopAfter;
+    int threads;
+  } cases[] = {{0, 1}, {3, 1}, {6, 1}, {5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stop after " << c.stopAfter << " calls, " << c.threads
+                                    << " threads");
+    sink.calls.clear();
+    sink.stopAfter = c.stopAfter;
+    const ErrorOutcome failure = AnalyseReporting(file.Path(), 20, c.threads, store);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, ErrorKind::Cancelled);
+    EXPECT_EQ(failure->message, CancelledMessage);
+    EXPECT_EQ(sink.calls.back(), "hide");
+    ASSERT_EQ(store.Count(), 1);
+    EXPECT_EQ(store.Ranked(0).person1, earlierPerson);
+    EXPECT_EQ(store.pedigree->personCount, 2);
+    EXPECT_STREQ(store.Ranked(0).person2->personId.Text(), "b");
+  }
+  // Without a stop request the same sink lets the analysis finish.
+  sink.stopAfter = -1;
+  EXPECT_FALSE(AnalyseReporting(file.Path(), 20, 1, store).has_value());
+  EXPECT_GT(store.pedigree->personCount, 2);
 }
 
 TEST(PairBound, CountsInSixtyFourBits) {
@@ -436,9 +472,7 @@ TEST(PairLimit, StaysWithinHalfTheMemoryAndA32BitCount) {
   EXPECT_LE(PairLimitForMemory(gib / 2), limit);
 
   EXPECT_GT(PairLimit(), 0);
-  SetAssumedPhysicalMemory(gib);
-  EXPECT_EQ(PairLimit(), limit);
-  SetAssumedPhysicalMemory(0);
+  EXPECT_EQ(PairLimit(gib), limit);
 }
 
 TEST(PairLimit, BoundAtTheLimitIsAccepted) {
@@ -446,24 +480,23 @@ TEST(PairLimit, BoundAtTheLimitIsAccepted) {
   CheckPairBound(70000, INT_MAX, INT_MAX, true);
 }
 
-using PairRefusalDeathTest = PairStoreTest;
+using PairRefusal = PairStoreTest;
 
-TEST_F(PairRefusalDeathTest, AllPairsBeyondA32BitCountIsRefused) {
-  EXPECT_EXIT(CheckPairBound(70000, PairsAmong(70000), PairLimitForMemory(0), true),
-              testing::ExitedWithCode(1),
-              "70000 individuals give 2449965000 pairs, but at most 2147483647 pairs can be "
-              "held\\.\nChoose within-family pairs instead\\.");
+TEST_F(PairRefusal, AllPairsBeyondA32BitCountIsRefused) {
+  EXPECT_THAT(ErrorMessageOf([&] { CheckPairBound(70000, PairsAmong(70000), PairLimitForMemory(0), true); }),
+              testing::ContainsRegex("70000 individuals give 2449965000 pairs, but at most 2147483647 pairs can be "
+              "held\\.\nChoose within-family pairs instead\\."));
 }
 
-TEST_F(PairRefusalDeathTest, WithinFamilyPairsBeyondTheLimitAreRefused) {
-  EXPECT_EXIT(CheckPairBound(500, 3000, 2000, false), testing::ExitedWithCode(1),
-              "too large to compare the pairs within its families\\.\n"
-              "500 individuals give 3000 pairs, but at most 2000 pairs can be held\\.");
+TEST_F(PairRefusal, WithinFamilyPairsBeyondTheLimitAreRefused) {
+  EXPECT_THAT(ErrorMessageOf([&] { CheckPairBound(500, 3000, 2000, false); }),
+              testing::ContainsRegex("too large to compare the pairs within its families\\.\n"
+              "500 individuals give 3000 pairs, but at most 2000 pairs can be held\\."));
 }
 
 // With the memory of a tiny machine, the 28 pairs of all-pairs mode do not
 // fit but the 9 within-family pairs do.
-TEST_F(PairRefusalDeathTest, AnalysisRefusesPairsBeyondMemory) {
+TEST_F(PairRefusal, AnalysisRefusesPairsBeyondMemory) {
   const int64_t tinyMemory = 1000;
   const int64_t limit = PairLimitForMemory(tinyMemory);
   ASSERT_GE(limit, 9);
@@ -472,16 +505,15 @@ TEST_F(PairRefusalDeathTest, AnalysisRefusesPairsBeyondMemory) {
   const std::string message = "8 individuals give 28 pairs, but at most " +
                               std::to_string(limit) +
                               " pairs can be held\\.\nChoose within-family pairs instead\\.";
-  EXPECT_EXIT(
-      {
-        SetAssumedPhysicalMemory(tinyMemory);
-        Analyse(path.c_str(), 0, 2, true, store);
-      },
-      testing::ExitedWithCode(1), message);
+  AnalysisOptions options;
+  options.markers = 2;
+  options.assumedPhysicalMemory = tinyMemory;
+  options.allPairs = true;
+  EXPECT_THAT(ErrorMessageOf([&] { RaiseIfError(AnalysePedigreeFile(path.c_str(), options, store)); }),
+              testing::ContainsRegex(message));
 
-  SetAssumedPhysicalMemory(tinyMemory);
-  Analyse(path.c_str(), 0, 2, false, store);
-  SetAssumedPhysicalMemory(0);
+  options.allPairs = false;
+  EXPECT_FALSE(AnalysePedigreeFile(path.c_str(), options, store).has_value());
   EXPECT_EQ(store.Count(), 9);
 }
 
@@ -491,19 +523,17 @@ TEST_F(PairRefusalDeathTest, AnalysisRefusesPairsBeyondMemory) {
 // asks for half a billion markers) is refused before it is built, instead
 // of registering markers for minutes; a pipe's bytes held in memory give
 // the file's pairs.
-TEST_F(PairRefusalDeathTest, LayoutBeyondTheFileIsRefusedAtOnce) {
+TEST_F(PairRefusal, LayoutBeyondTheFileIsRefusedAtOnce) {
   const std::string path = AnalysisFixture("families_3_1_4.ped");
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         AnalysisOptions options;
         options.skipFirst = 0;
         options.markers = 400000000;
         PairStore store;
-        AnalysePedigreeFile(path.c_str(), options, store);
-      },
-      testing::ExitedWithCode(1),
-      "The pedigree file holds [0-9]+ bytes, too few for one line of the 800000005 columns "
-      "asked for \\(400000000 markers of two columns after 0 skipped\\)");
+        RaiseIfError(AnalysePedigreeFile(path.c_str(), options, store));
+      }),
+              testing::ContainsRegex("The pedigree file holds [0-9]+ bytes, too few for one line of the 800000005 columns "
+      "asked for \\(400000000 markers of two columns after 0 skipped\\)"));
 }
 
 TEST_F(StoredPairs, TextInMemoryGivesTheFilesPairs) {
@@ -514,10 +544,10 @@ TEST_F(StoredPairs, TextInMemoryGivesTheFilesPairs) {
   options.markers = LoadedMarkerCount(dataColumns, 0, 0);
   options.allPairs = true;
   PairStore fromFile, fromText;
-  AnalysePedigreeFile(path.c_str(), options, fromFile);
+  RaiseIfError(AnalysePedigreeFile(path.c_str(), options, fromFile));
   std::ifstream input(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-  AnalysePedigreeText(text, options, fromText);
+  RaiseIfError(AnalysePedigreeText(text, options, fromText));
   ASSERT_EQ(fromText.records.size(), fromFile.records.size());
   ASSERT_GT(fromFile.records.size(), 0u);
   for (size_t i = 0; i < fromFile.records.size(); i++) {

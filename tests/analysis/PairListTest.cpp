@@ -147,7 +147,8 @@ TEST(ShownPairs, MostOutlyingFirstUpToTheLimit) {
 }
 
 TEST(PairRow, TextsOfAPair) {
-  Person first, second;
+  const MarkerRegistry registry;
+  Person first(registry), second(registry);
   first.familyId = second.familyId = "12";
   first.personId = "3";
   second.personId = "4";

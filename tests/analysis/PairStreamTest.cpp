@@ -112,7 +112,7 @@ TEST_F(StreamedPairs, EveryPairLiesInExactlyOnePartAndMatchesTheStoredPair) {
     PairStore loaded;
     AnalysisOptions options;
     options.markers = markers;
-    LoadPedigreeInput(file->Path(), options, loaded);
+    RaiseIfError(LoadPedigreeInput(file->Path(), options, loaded));
     const PairSpace space = PairSpace::OfPedigree(*loaded.pedigree, allPairs);
     const PairStreamer streamer(*loaded.pedigree, *loaded.genotypes, space);
     const int persons = loaded.pedigree->personCount;
@@ -154,7 +154,7 @@ TEST_F(StreamedPairs, ScoresFromStreamedSumsEqualTheStoredScores) {
   PairStore loaded;
   AnalysisOptions options;
   options.markers = markers;
-  LoadPedigreeInput(file->Path(), options, loaded);
+  RaiseIfError(LoadPedigreeInput(file->Path(), options, loaded));
   const PairSpace space = PairSpace::OfPedigree(*loaded.pedigree, true);
   const PairStreamer streamer(*loaded.pedigree, *loaded.genotypes, space);
   for (bool mahalanobis : {false, true}) {

@@ -1,61 +1,82 @@
-// Tests of FatalError (message, sink, bound of the message buffer) and of
-// the always-on PELMARK_CHECK.
+// Tests of the errors the core raises and hands out as values (RaiseError,
+// CatchErrors) and of the always-on PELMARK_CHECK.
 
-#include "lib/FatalError.h"
+#include "lib/Error.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lib/Check.h"
 
 namespace {
 
-void PrefixingSink(const char* message) {
-  std::fprintf(stderr, "sink got [%s]", message);
-  std::fflush(stderr);
+TEST(ErrorValue, RaisedMessageComesBackFormatted) {
+  const struct {
+    std::function<void()> raise;
+    std::string message;
+  } cases[] = {
+      {[] { RaiseError("Average undefined for null vector %s", "Unknown"); },
+       "Average undefined for null vector Unknown"},
+      {[] { RaiseError("line one\nline %d of %s", 2, "two"); }, "line one\nline 2 of two"},
+      {[] { RaiseError("Person %s has %d parents", "F1->7", 3); }, "Person F1->7 has 3 parents"},
+      {[] { RaiseError("%s", ""); }, ""},
+  };
+  for (const auto& c : cases) {
+    const ErrorOutcome error = CatchErrors(c.raise);
+    ASSERT_TRUE(error.has_value()) << c.message;
+    EXPECT_EQ(error->kind, ErrorKind::Input);
+    EXPECT_EQ(error->message, c.message);
+  }
 }
 
-// Reports what arrived without echoing 4 000 characters.
-void MeasuringSink(const char* message) {
-  const size_t length = std::strlen(message);
-  std::fprintf(stderr, "length %zu, ends with %s", length, message + length - 3);
-  std::fflush(stderr);
+// No buffer limits the message: it arrives whole, however long.
+TEST(ErrorValue, LongMessageArrivesWhole) {
+  const std::string longText = std::string(9000, 'x') + "0123456789";
+  const ErrorOutcome error = CatchErrors([&] { RaiseError("%s and more", longText.c_str()); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message, longText + " and more");
 }
 
-TEST(FatalErrorDeathTest, DefaultSinkWritesMessageToStandardErrorAndExitsWithOne) {
-  EXPECT_EXIT(FatalError("Average undefined for null vector %s", "Unknown"),
-              ::testing::ExitedWithCode(1), "^Average undefined for null vector Unknown\n$");
-  EXPECT_EXIT(FatalError("line one\nline %d of %s", 2, "two"), ::testing::ExitedWithCode(1),
-              "^line one\nline 2 of two\n$");
+TEST(ErrorValue, WorkThatRunsThroughGivesNoError) {
+  int ran = 0;
+  EXPECT_FALSE(CatchErrors([&] { ran++; }).has_value());
+  EXPECT_EQ(ran, 1);
 }
 
-TEST(FatalErrorDeathTest, InstalledSinkReceivesTheFormattedText) {
-  EXPECT_EXIT(
-      {
-        SetFatalErrorSink(PrefixingSink);
-        FatalError("Person %s has %d parents", "F1->7", 3);
-      },
-      ::testing::ExitedWithCode(1), "^sink got \\[Person F1->7 has 3 parents\\]$");
+// Memory running out, and a size no allocation can meet, become the
+// OutOfMemory error; a stop request the Cancelled one; other exceptions are
+// not the core's errors and pass through.
+TEST(ErrorValue, KindsOfFailure) {
+  const struct {
+    std::function<void()> fail;
+    ErrorKind kind;
+    std::string message;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, ErrorKind::OutOfMemory, OutOfMemoryMessage},
+      {[] { std::vector<double>().reserve(size_t{1} << 62); }, ErrorKind::OutOfMemory,
+       OutOfMemoryMessage},
+      {[] { RaiseCancelled(); }, ErrorKind::Cancelled, CancelledMessage},
+  };
+  for (const auto& c : cases) {
+    const ErrorOutcome error = CatchErrors(c.fail);
+    ASSERT_TRUE(error.has_value()) << c.message;
+    EXPECT_EQ(error->kind, c.kind);
+    EXPECT_EQ(error->message, c.message);
+  }
+  EXPECT_THROW(CatchErrors([] { throw std::runtime_error("not ours"); }), std::runtime_error);
 }
 
-TEST(FatalErrorDeathTest, LongMessageIsCutToTheBuffer) {
-  const std::string longText = std::string(4090, 'x') + "0123456789";
-  EXPECT_EXIT(
-      {
-        SetFatalErrorSink(MeasuringSink);
-        FatalError("%s and more", longText.c_str());
-      },
-      ::testing::ExitedWithCode(1), "^length 4095, ends with 234$");
-}
-
-TEST(FatalErrorDeathTest, NullSinkRestoresTheDefault) {
-  const FatalErrorSink original = SetFatalErrorSink(PrefixingSink);
-  EXPECT_EQ(SetFatalErrorSink(nullptr), PrefixingSink);
-  EXPECT_EXIT(FatalError("plain"), ::testing::ExitedWithCode(1), "^plain\n$");
-  SetFatalErrorSink(original);
+TEST(ErrorValue, RaiseIfErrorRaisesOnlyAnError) {
+  EXPECT_FALSE(CatchErrors([] { RaiseIfError(std::nullopt); }).has_value());
+  const ErrorOutcome again =
+      CatchErrors([] { RaiseIfError(Error{ErrorKind::Cancelled, "stopped"}); });
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->kind, ErrorKind::Cancelled);
+  EXPECT_EQ(again->message, "stopped");
 }
 
 TEST(CheckDeathTest, FailedCheckNamesConditionFileAndLineAndAborts) {

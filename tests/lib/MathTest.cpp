@@ -6,6 +6,7 @@
 
 #include "lib/MathMatrix.h"
 #include "lib/MathVector.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
@@ -85,18 +86,18 @@ TEST(Vector, VarianceStaysAccurateForLargeOffsets) {
   EXPECT_NEAR(v.Variance(), 0.01, 1e-6);
 }
 
-TEST(VectorDeathTest, StatisticsOfEmptyVectorAreFatal) {
+TEST(Vector, StatisticsOfEmptyVectorAreErrors) {
   Vector unnamed;
-  EXPECT_EXIT(unnamed.Average(), ::testing::ExitedWithCode(1),
-              "^Average undefined for null vector Unknown\n$");
+  EXPECT_EQ(ErrorMessageOf([&] { unnamed.Average(); }),
+            "Average undefined for null vector Unknown");
   Vector named;
   named.label = "IBS F1->3 F1->4";
-  EXPECT_EXIT(named.Variance(), ::testing::ExitedWithCode(1),
-              "^Average and Variance undefined for null vector IBS F1->3 F1->4\n$");
+  EXPECT_EQ(ErrorMessageOf([&] { named.Variance(); }),
+            "Average and Variance undefined for null vector IBS F1->3 F1->4");
   double mean = 0;
   double variance = 0;
-  EXPECT_EXIT(named.AverageAndVariance(mean, variance), ::testing::ExitedWithCode(1),
-              "^Average and Variance undefined for null vector IBS F1->3 F1->4\n$");
+  EXPECT_EQ(ErrorMessageOf([&] { named.AverageAndVariance(mean, variance); }),
+            "Average and Variance undefined for null vector IBS F1->3 F1->4");
 }
 
 TEST(VectorDeathTest, IndexAtDimFailsCheck) {

@@ -2,6 +2,7 @@
 // the chunked line reader.
 
 #include "lib/TirveshString.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -230,16 +231,15 @@ TEST(TirveshString, DirectAccessRecountsLength) {
   EXPECT_EQ(s.BeginDirectAccess(0), s.Text());
 }
 
-TEST(TirveshStringDeathTest, DirectAccessWithoutTerminatorIsFatal) {
+TEST(TirveshString, DirectAccessWithoutTerminatorIsAnError) {
   TirveshString s;
   char* text = s.BeginDirectAccess(7);
   const int capacity = s.Capacity();
-  EXPECT_EXIT(
-      {
-        for (int i = 0; i < capacity; i++) text[i] = 'x';
-        s.EndDirectAccess();
-      },
-      ::testing::ExitedWithCode(1), "^BasicString - direct access overflowed buffer\n$");
+  EXPECT_EQ(ErrorMessageOf([&] {
+              for (int i = 0; i < capacity; i++) text[i] = 'x';
+              s.EndDirectAccess();
+            }),
+            "BasicString - direct access overflowed buffer");
 }
 
 // Writes content to a temporary binary file positioned at its start.

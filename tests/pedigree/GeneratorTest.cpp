@@ -25,7 +25,7 @@ void Load(Pedigree& pedigree, const GeneratorOptions& options, const std::string
   for (int i = 0; i < options.trailingColumns; i++) layout.push_back({ColumnSkip, 0});
   SetLayout(pedigree, layout);
   const std::string path = WriteTempFile("generated.ped", text);
-  pedigree.LoadFile(path.c_str());
+  RaiseIfError(pedigree.LoadFile(path.c_str()));
   std::remove(path.c_str());
 }
 

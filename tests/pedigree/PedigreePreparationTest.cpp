@@ -8,12 +8,12 @@
 
 #include "pedigree/Pedigree.h"
 #include "tests/pedigree/PedigreeTestSupport.h"
+#include "tests/support/ErrorMessage.h"
 
 using pedigree_test::Find;
 using pedigree_test::ReadWithMarkers;
 using testing::AnyOf;
 using testing::ElementsAreArray;
-using testing::ExitedWithCode;
 using testing::HasSubstr;
 
 namespace {
@@ -160,17 +160,22 @@ TEST(PedigreePreparation, PreparingAgainRebuildsTheFamilies) {
 }
 
 TEST(PedigreeModel, MarkerRegistryKeepsIndexes) {
-  const int before = PedigreeGlobals::markerCount;
-  const int index = PedigreeGlobals::FindOrAddMarker("registry-check-marker");
-  const int after = PedigreeGlobals::markerCount;
-  EXPECT_EQ(after, before + (index == before ? 1 : 0));
-  EXPECT_EQ(PedigreeGlobals::FindOrAddMarker("registry-check-marker"), index);
-  EXPECT_EQ(PedigreeGlobals::FindOrAddMarker("REGISTRY-check-MARKER"), index);
-  EXPECT_EQ(PedigreeGlobals::markerCount, after);
-  EXPECT_STREQ(PedigreeGlobals::markerNames[index].Text(), "registry-check-marker");
+  MarkerRegistry registry;
+  EXPECT_EQ(registry.FindOrAddMarker("first"), 0);
+  const int index = registry.FindOrAddMarker("registry-check-marker");
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(registry.markerCount, 2);
+  EXPECT_EQ(registry.FindOrAddMarker("registry-check-marker"), index);
+  EXPECT_EQ(registry.FindOrAddMarker("REGISTRY-check-MARKER"), index);
+  EXPECT_EQ(registry.markerCount, 2);
+  EXPECT_STREQ(registry.markerNames[index].Text(), "registry-check-marker");
+  // Another registry knows none of these names.
+  MarkerRegistry other;
+  EXPECT_EQ(other.FindOrAddMarker("registry-check-marker"), 0);
+  EXPECT_EQ(registry.markerCount, 2);
   // A person made now carries every registered marker, untyped.
-  Person person;
-  ASSERT_EQ(person.genotypeSlots, PedigreeGlobals::markerCount);
+  Person person(registry);
+  ASSERT_EQ(person.genotypeSlots, registry.markerCount);
   EXPECT_FALSE(person.genotypes[index].IsTyped());
   EXPECT_EQ(person.pedigreeIndex, -1);
   EXPECT_EQ(person.familyOrder, -1);
@@ -190,23 +195,19 @@ TEST(PedigreeModel, LineTokenCountCountsMarkersTwice) {
 
 // ---- fatal messages ----
 
-TEST(PedigreePreparationDeathTest, DuplicatedPerson) {
-  EXPECT_EXIT(
-      {
+TEST(PedigreePreparationErrors, DuplicatedPerson) {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         ReadPlain(pedigree, "F 1 0 0 1\nG 1 0 0 1\nF 2 0 0 1\nf 1 0 0 2\n");
-      },
-      ExitedWithCode(1),
-      AnyOf(HasSubstr("Family F: Person 1 is duplicated"),
+      }),
+              AnyOf(HasSubstr("Family F: Person 1 is duplicated"),
             HasSubstr("Family f: Person 1 is duplicated")));
   // Identifiers that differ only in case are one person.
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         ReadPlain(pedigree, "F x 0 0 1\nF X 0 0 1\n");
-      },
-      ExitedWithCode(1),
-      AnyOf(HasSubstr("Family F: Person x is duplicated"),
+      }),
+              AnyOf(HasSubstr("Family F: Person x is duplicated"),
             HasSubstr("Family F: Person X is duplicated")));
 }
 
@@ -216,39 +217,36 @@ TEST(PedigreePreparation, DigitRunsKeepLeadingZerosDistinct) {
   EXPECT_EQ(pedigree.personCount, 2);
 }
 
-TEST(PedigreePreparationDeathTest, OnlyOneParent) {
+TEST(PedigreePreparationErrors, OnlyOneParent) {
   for (const char* text : {"F 1 0 0 1\nF 2 0 0 2\nF 3 0 2 1\n", "F 1 0 0 1\nF 3 1 9 1\n"}) {
     SCOPED_TRACE(text);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           ReadPlain(pedigree, text);
-        },
-        ExitedWithCode(1), HasSubstr("Only one parent available for Person 3 in Family F"));
+      }),
+              HasSubstr("Only one parent available for Person 3 in Family F"));
   }
 }
 
-TEST(PedigreePreparationDeathTest, DuplicatesAreReportedBeforeParents) {
-  EXPECT_EXIT(
-      {
+TEST(PedigreePreparationErrors, DuplicatesAreReportedBeforeParents) {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         ReadPlain(pedigree, "F 3 0 2 1\nF 2 0 0 2\nF 2 0 0 2\n");
-      },
-      ExitedWithCode(1), HasSubstr("Family F: Person 2 is duplicated"));
+      }),
+              HasSubstr("Family F: Person 2 is duplicated"));
 }
 
-TEST(PedigreePreparationDeathTest, OwnAncestor) {
+TEST(PedigreePreparationErrors, OwnAncestor) {
   const std::string message =
       "The structure of family Cyc requires\nan individual to be his own ancestor.\n";
   for (const char* text : {"Cyc 1 1 2 1\nCyc 2 0 0 2\n",
                            "Cyc 1 2 3 1\nCyc 2 1 3 1\nCyc 3 0 0 2\n",
                            "A 1 0 0 1\nCyc 1 2 3 1\nCyc 2 1 3 1\nCyc 3 0 0 2\nCyc 4 0 0 1\n"}) {
     SCOPED_TRACE(text);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           ReadPlain(pedigree, text);
-        },
-        ExitedWithCode(1), HasSubstr(message));
+      }),
+              HasSubstr(message));
   }
 }

@@ -13,6 +13,7 @@
 
 #include "pedigree/Pedigree.h"
 #include "tests/pedigree/PedigreeTestSupport.h"
+#include "tests/support/ErrorMessage.h"
 
 using pedigree_test::Affection;
 using pedigree_test::Column;
@@ -23,8 +24,8 @@ using pedigree_test::Markers;
 using pedigree_test::ReadText;
 using pedigree_test::ReadWithMarkers;
 using pedigree_test::SetLayout;
+using pedigree_test::TestNames;
 using pedigree_test::Trait;
-using testing::ExitedWithCode;
 using testing::HasSubstr;
 
 namespace {
@@ -124,7 +125,7 @@ TEST(PedigreeReader, PersonArrayGrowsPastItsInitialCapacity) {
 TEST(PedigreeReader, LoadFileReadsANamedFile) {
   Pedigree pedigree;
   SetLayout(pedigree, Markers(2));
-  pedigree.LoadFile(PELMARK_TEST_DATA "/pedigree/trio_crlf.ped");
+  RaiseIfError(pedigree.LoadFile(PELMARK_TEST_DATA "/pedigree/trio_crlf.ped"));
   ASSERT_EQ(pedigree.personCount, 3);
   ASSERT_EQ(pedigree.familyCount, 1);
   const Person* child = Find(pedigree, "T1", "3");
@@ -234,7 +235,7 @@ TEST(PedigreeReader, AlleleTokensAndSkippedColumns) {
 // An allele beyond the int range cannot be kept apart from its neighbours
 // (they all used to read as 2147483647), and a negative one is no allele:
 // both are refused, naming the column, marker, person and token.
-TEST(PedigreeReaderDeathTest, AlleleOutOfRange) {
+TEST(PedigreeReaderErrors, AlleleOutOfRange) {
   const struct {
     const char* genotype;
     const char* token;
@@ -244,14 +245,12 @@ TEST(PedigreeReaderDeathTest, AlleleOutOfRange) {
                {"3/-99999999999999999999", "-99999999999999999999"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.genotype);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           SetLayout(pedigree, {{ColumnSkip, 0}, {ColumnMarker, Marker(0)}});
           ReadText(pedigree, std::string("A 7 0 0 1 s ") + c.genotype + "\n");
-        },
-        ExitedWithCode(1),
-        HasSubstr(std::string("Allele out of range - Col 1, Marker 0\n"
+      }),
+              HasSubstr(std::string("Allele out of range - Col 1, Marker 0\n"
                               "Family: A  Individual: 7  Allele: ") +
                   c.token));
   }
@@ -287,8 +286,8 @@ TEST(PedigreeReader, SecondReadWithANewlyRegisteredMarker) {
   ReadText(pedigree, "F 1 0 0 1 1/2\n");
   // A marker registered after person 1 was made: the merge must give the
   // person room for it rather than write past its genotypes.
-  const int added = PedigreeGlobals::FindOrAddMarker("merge-added-marker");
-  Pedigree::FindOrAddMarker("merge-added-marker-2");  // the registry grows further
+  const int added = pedigree.registry.FindOrAddMarker("merge-added-marker");
+  pedigree.registry.FindOrAddMarker("merge-added-marker-2");  // the registry grows further
   pedigree.columns.columnTypes[1] = ColumnMarker;
   pedigree.columns.columnIndexes[1] = added;
   pedigree.columns.columnTypes.Push(ColumnEnd);
@@ -298,7 +297,7 @@ TEST(PedigreeReader, SecondReadWithANewlyRegisteredMarker) {
   ASSERT_EQ(pedigree.personCount, 1);
   ExpectGenotype(*pedigree.persons[0], Marker(0), 1, 2);
   ExpectGenotype(*pedigree.persons[0], added, 5, 6);
-  EXPECT_GE(pedigree.persons[0]->genotypeSlots, PedigreeGlobals::markerCount);
+  EXPECT_GE(pedigree.persons[0]->genotypeSlots, pedigree.registry.markerCount);
 }
 
 TEST(PedigreeReader, NewPersonsGetGenotypeSlotsForTheirLayoutOnly) {
@@ -312,7 +311,7 @@ TEST(PedigreeReader, NewPersonsGetGenotypeSlotsForTheirLayoutOnly) {
     std::string line = "W 1 0 0 1";
     for (int i = 0; i < wideCount; i++) {
       const std::string name = "wide-load-marker-" + std::to_string(i);
-      layout.push_back({ColumnMarker, PedigreeGlobals::FindOrAddMarker(name.c_str())});
+      layout.push_back({ColumnMarker, TestNames().FindOrAddMarker(name.c_str())});
       line += " 1/2";
     }
     Pedigree wide;
@@ -320,7 +319,7 @@ TEST(PedigreeReader, NewPersonsGetGenotypeSlotsForTheirLayoutOnly) {
     ReadText(wide, line + "\n");
     EXPECT_GT(wide.persons[0]->genotypeSlots, layout.back().index);
   }
-  ASSERT_GE(PedigreeGlobals::markerCount, narrowSlots + wideCount);
+  ASSERT_GE(TestNames().markerCount, narrowSlots + wideCount);
 
   Pedigree pedigree;
   SetLayout(pedigree, narrow);
@@ -379,18 +378,16 @@ TEST(PedigreeReader, RepeatedGenotypeMayReverseItsAlleles) {
 
 // ---- fatal messages ----
 
-TEST(PedigreeReaderDeathTest, TooFewDataItems) {
-  EXPECT_EXIT(
-      {
+TEST(PedigreeReaderErrors, TooFewDataItems) {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         ReadWithMarkers(pedigree, 2, "1 1 0 0 1 1/2 3/4\n1  2 0 0 1 1/2\n");
-      },
-      ExitedWithCode(1),
-      HasSubstr("Loading Pedigree...\nThe following line includes too few data items:\n"
+      }),
+              HasSubstr("Loading Pedigree...\nThe following line includes too few data items:\n"
                 "[Expecting 9 columns, but read 7 columns]\n1  2 0 0 1 1/2\n"));
 }
 
-TEST(PedigreeReaderDeathTest, TheLineShownStartsWhereTheReaderResumed) {
+TEST(PedigreeReaderErrors, TheLineShownStartsWhereTheReaderResumed) {
   // Blanks after a data line are passed over before the next line is read;
   // after a line without data they are not. A form feed is no blank there.
   // (A zero byte is refused with its place: ZeroByteIsRefusedWithItsPlace.)
@@ -409,80 +406,71 @@ TEST(PedigreeReaderDeathTest, TheLineShownStartsWhereTheReaderResumed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           ReadWithMarkers(pedigree, 0, c.text);
-        },
-        ExitedWithCode(1),
-        HasSubstr("[Expecting 5 columns, but " + c.shown));
+      }),
+              HasSubstr("[Expecting 5 columns, but " + c.shown));
   }
 }
 
-TEST(PedigreeReaderDeathTest, StreamThatCannotBeRead) {
+TEST(PedigreeReaderErrors, StreamThatCannotBeRead) {
   const std::string path = pedigree_test::WriteTempFile("write-only.ped", "");
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         FILE* file = std::fopen(path.c_str(), "w");  // reading it fails
         Pedigree pedigree;
         SetLayout(pedigree, Markers(1));
-        pedigree.ReadFile(file);
-      },
-      ExitedWithCode(1), HasSubstr("Couldn't read pedigree file"));
+        RaiseIfError(pedigree.ReadFile(file));
+      }),
+              HasSubstr("Couldn't read pedigree file"));
   std::remove(path.c_str());
 }
 
-TEST(PedigreeReaderDeathTest, FileThatCannotBeOpened) {
+TEST(PedigreeReaderErrors, FileThatCannotBeOpened) {
   const std::string missing = testing::TempDir() + "no-such-folder/none.ped";
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
-        pedigree.LoadFile(missing.c_str());
-      },
-      ExitedWithCode(1), HasSubstr("Couldn't open pedigree file " + missing));
+        RaiseIfError(pedigree.LoadFile(missing.c_str()));
+      }),
+              HasSubstr("Couldn't open pedigree file " + missing));
   // A folder opens for reading on POSIX systems but is no pedigree file.
   const std::string folder = PELMARK_TEST_DATA "/pedigree";
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
-        pedigree.LoadFile(folder.c_str());
-      },
-      ExitedWithCode(1), HasSubstr("Couldn't open pedigree file " + folder));
+        RaiseIfError(pedigree.LoadFile(folder.c_str()));
+      }),
+              HasSubstr("Couldn't open pedigree file " + folder));
 }
 
-TEST(PedigreeReaderDeathTest, UninterpretableSex) {
+TEST(PedigreeReaderErrors, UninterpretableSex) {
   for (const char* token : {"3", "-1", "9", "4294967297"}) {
     SCOPED_TRACE(token);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           ReadWithMarkers(pedigree, 0, std::string("A 1 0 0 1\nA 22 0 0 ") + token + "\n");
-        },
-        ExitedWithCode(1),
-        HasSubstr(std::string("Can't interpret the sex of individual #2\n"
+      }),
+              HasSubstr(std::string("Can't interpret the sex of individual #2\n"
                               "Family: A  Individual: 22  Sex Code: ") +
                   token));
   }
 }
 
-TEST(PedigreeReaderDeathTest, IncorrectAffectionStatus) {
+TEST(PedigreeReaderErrors, IncorrectAffectionStatus) {
   const int affection = Affection("disease");
   for (const char* token : {"-9", "3", "4294967298"}) {
     SCOPED_TRACE(token);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           SetLayout(pedigree, {{ColumnSkip, 0}, {ColumnAffection, affection}});
           ReadText(pedigree, std::string("A 1 0 0 1 s ") + token + "\n");
-        },
-        ExitedWithCode(1),
-        HasSubstr(std::string("Incorrect formating for affection status Col 1, Affection "
+      }),
+              HasSubstr(std::string("Incorrect formating for affection status Col 1, Affection "
                               "disease\nFamily: A  Individual: 1  Status: ") +
                   token));
   }
 }
 
-TEST(PedigreeReaderDeathTest, ConflictsWithinOneLine) {
+TEST(PedigreeReaderErrors, ConflictsWithinOneLine) {
   // Each layout names the same entry twice, so the second value of the line
   // meets the first.
   struct Case {
@@ -517,13 +505,12 @@ TEST(PedigreeReaderDeathTest, ConflictsWithinOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           SetLayout(pedigree, c.layout);
           ReadText(pedigree, std::string(c.line) + "\n");
-        },
-        ExitedWithCode(1), HasSubstr(c.message));
+      }),
+              HasSubstr(c.message));
   }
 }
 
@@ -546,51 +533,46 @@ TEST(PedigreeReader, UnknownValuesDoNotConflictWithKnownOnes) {
   EXPECT_EQ(person.affections[affection], 2);
 }
 
-TEST(PedigreeReaderDeathTest, GenotypeConflictWithAnEarlierRead) {
-  EXPECT_EXIT(
-      {
+TEST(PedigreeReaderErrors, GenotypeConflictWithAnEarlierRead) {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         SetLayout(pedigree, Markers(2));
         ReadText(pedigree, "F 1 0 0 1 1/2 0/0\nF 2 0 0 2 3/4 5/6\n");
         ReadText(pedigree, "F 2 0 0 2 4/3 5/7\n");
-      },
-      ExitedWithCode(1),
-      HasSubstr("Conflict with previous genotype - Col 1, Marker 1\n"
+      }),
+              HasSubstr("Conflict with previous genotype - Col 1, Marker 1\n"
                 "Family: F  Individual: 2  Old: 5/6 New: 5/7"));
 }
 
-TEST(PedigreeReaderDeathTest, InconsistentLayout) {
+TEST(PedigreeReaderErrors, InconsistentLayout) {
   const std::string message = "Inconsistent Pedigree Description -- Internal Error";
   // An unknown column code.
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         SetLayout(pedigree, {{ColumnSkip, 0}, {9, 0}});
         ReadText(pedigree, "F 1 0 0 1 a b\n");
-      },
-      ExitedWithCode(1), HasSubstr(message));
+      }),
+              HasSubstr(message));
   // A marker index the registry does not hold.
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
-        SetLayout(pedigree, {{ColumnMarker, PedigreeGlobals::markerCount + 5}});
+        SetLayout(pedigree, {{ColumnMarker, TestNames().markerCount + 5}});
         ReadText(pedigree, "F 1 0 0 1 1/2\n");
-      },
-      ExitedWithCode(1), HasSubstr(message));
+      }),
+              HasSubstr(message));
   // A column count beyond the layout's arrays.
-  EXPECT_EXIT(
-      {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         SetLayout(pedigree, Markers(1));
         pedigree.columns.columnCount = 4;
         ReadText(pedigree, "F 1 0 0 1 1/2 1/2 1/2 1/2\n");
-      },
-      ExitedWithCode(1), HasSubstr(message));
+      }),
+              HasSubstr(message));
 }
 
 // A zero byte is no text: the read ends with its place instead of dropping
 // the rest of its line (which loaded fewer markers without a word).
-TEST(PedigreeReaderDeathTest, ZeroByteIsRefusedWithItsPlace) {
+TEST(PedigreeReaderErrors, ZeroByteIsRefusedWithItsPlace) {
   const std::string zero(1, '\0');
   const struct {
     std::string text;
@@ -600,13 +582,11 @@ TEST(PedigreeReaderDeathTest, ZeroByteIsRefusedWithItsPlace) {
                {"A 1 0 0 1 1/2\r\n\r\n  " + zero, "line 3, column 3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.place);
-    EXPECT_EXIT(
-        {
+    EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
           ReadWithMarkers(pedigree, 1, c.text);
-        },
-        ExitedWithCode(1),
-        HasSubstr(std::string("The pedigree file holds a zero byte at ") + c.place +
+      }),
+              HasSubstr(std::string("The pedigree file holds a zero byte at ") + c.place +
                   ": it is not a text file"));
   }
 }
@@ -625,13 +605,11 @@ TEST(PedigreeReader, ByteOrderMarkIsPassedOver) {
 
 // "0" marks a missing parent; a person of that name became the parent of
 // every founder of its family.
-TEST(PedigreeReaderDeathTest, IndividualNamedZeroIsRefused) {
-  EXPECT_EXIT(
-      {
+TEST(PedigreeReaderErrors, IndividualNamedZeroIsRefused) {
+  EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
         ReadWithMarkers(pedigree, 1, "F 1 0 0 1 1/2\nF 0 0 0 2 1/1\nF 2 0 0 2 1/1\n");
-      },
-      ExitedWithCode(1),
-      HasSubstr("Can't use 0 as the identifier of individual #2: 0 marks a missing parent\n"
+      }),
+              HasSubstr("Can't use 0 as the identifier of individual #2: 0 marks a missing parent\n"
                 "Family: F  Individual: 0"));
 }

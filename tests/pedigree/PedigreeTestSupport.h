@@ -1,10 +1,11 @@
 // Helpers shared by the pedigree tests: column layouts, registry entries and
 // reading pedigree text through the real reader.
 //
-// The registry is process-wide and never cleared, so helpers look names up
-// (or add them) instead of assuming a fresh registry. Markers are named by
-// their decimal index in the layout ("0", "1", ...), as the analysis names
-// them.
+// Each pedigree has its own registry. The helpers register the names the
+// tests use in one registry of the tests' own (TestNames), and SetLayout
+// gives every pedigree the same names at the same indexes, so an index
+// found once serves every pedigree of a test. Markers are named by their
+// decimal index in the layout ("0", "1", ...), as the analysis names them.
 #ifndef PELMARK_TESTS_PEDIGREE_PEDIGREETESTSUPPORT_H_
 #define PELMARK_TESTS_PEDIGREE_PEDIGREETESTSUPPORT_H_
 
@@ -25,9 +26,16 @@ struct Column {
   int index;
 };
 
+// The names the tests have registered (test code only: the core keeps no
+// registry of its own).
+inline MarkerRegistry& TestNames() {
+  static MarkerRegistry names;
+  return names;
+}
+
 // Registry index of marker "<number>", registering it when new.
 inline int Marker(int number) {
-  return PedigreeGlobals::FindOrAddMarker(std::to_string(number).c_str());
+  return TestNames().FindOrAddMarker(std::to_string(number).c_str());
 }
 
 // Finds or appends name in names, raising count when it appends. Used for the
@@ -40,13 +48,13 @@ inline int RegisterName(StringArray& names, int& count, const char* name) {
 }
 
 inline int Trait(const char* name) {
-  return RegisterName(PedigreeGlobals::traitNames, PedigreeGlobals::traitCount, name);
+  return RegisterName(TestNames().traitNames, TestNames().traitCount, name);
 }
 inline int Affection(const char* name) {
-  return RegisterName(PedigreeGlobals::affectionNames, PedigreeGlobals::affectionCount, name);
+  return RegisterName(TestNames().affectionNames, TestNames().affectionCount, name);
 }
 inline int Covariate(const char* name) {
-  return RegisterName(PedigreeGlobals::covariateNames, PedigreeGlobals::covariateCount, name);
+  return RegisterName(TestNames().covariateNames, TestNames().covariateCount, name);
 }
 
 // Columns for markers "0" .. "count - 1".
@@ -56,8 +64,24 @@ inline std::vector<Column> Markers(int count) {
   return columns;
 }
 
-// Sets the pedigree's layout to columns, closed by ColumnEnd.
+// Registers in pedigree's registry the TestNames it lacks, in order, so that
+// every test name has the same index there. REQUIRES: the pedigree's
+// registry holds only test names.
+inline void CopyTestNames(Pedigree& pedigree) {
+  MarkerRegistry& to = pedigree.registry;
+  const MarkerRegistry& from = TestNames();
+  while (to.markerCount < from.markerCount) to.FindOrAddMarker(from.markerNames[to.markerCount]);
+  while (to.traitCount < from.traitCount) to.traitNames.Add(from.traitNames[to.traitCount++]);
+  while (to.affectionCount < from.affectionCount)
+    to.affectionNames.Add(from.affectionNames[to.affectionCount++]);
+  while (to.covariateCount < from.covariateCount)
+    to.covariateNames.Add(from.covariateNames[to.covariateCount++]);
+}
+
+// Sets the pedigree's layout to columns, closed by ColumnEnd, and gives its
+// registry the test names.
 inline void SetLayout(Pedigree& pedigree, const std::vector<Column>& columns) {
+  CopyTestNames(pedigree);
   PedigreeDescription& layout = pedigree.columns;
   for (const Column& column : columns) {
     layout.columnTypes.Push(column.type);
@@ -68,13 +92,21 @@ inline void SetLayout(Pedigree& pedigree, const std::vector<Column>& columns) {
   layout.columnCount = static_cast<int>(columns.size());
 }
 
-// Reads text into pedigree through ReadFile (which also prepares it).
-inline void ReadText(Pedigree& pedigree, const std::string& text) {
+// Reads text into pedigree through ReadFile (which also prepares it) and
+// returns what ReadFile gave back.
+inline ErrorOutcome ReadTextOutcome(Pedigree& pedigree, const std::string& text) {
   FILE* file = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), file);
   std::rewind(file);
-  pedigree.ReadFile(file);
+  ErrorOutcome outcome = pedigree.ReadFile(file);
   std::fclose(file);
+  return outcome;
+}
+
+// As ReadTextOutcome, raising the error (a test that expects none fails
+// with the message; ErrorMessageOf catches it).
+inline void ReadText(Pedigree& pedigree, const std::string& text) {
+  RaiseIfError(ReadTextOutcome(pedigree, text));
 }
 
 // Writes text to a file under the test temporary folder and returns its

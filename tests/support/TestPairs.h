@@ -45,8 +45,9 @@ class TestPairs {
     FILE* file = std::tmpfile();
     std::fputs(lines, file);
     std::rewind(file);
-    store.pedigree->ReadFile(file);
+    const ErrorOutcome failure = store.pedigree->ReadFile(file);
     std::fclose(file);
+    RaiseIfError(failure);
   }
 
   // A person of the store's pedigree.

@@ -656,7 +656,6 @@ class EchoingDialogs : public ScriptedDialogs {
 // the program's fatal error box installed.
 int LoadInChild(int argc, char** argv) {
   QApplication application(argc, argv);
-  InstallFatalErrorBox();
   const QStringList lines = qEnvironmentVariable(ChildLoadVariable).split(QLatin1Char('\n'));
   PelmarkForms forms;
   EchoingDialogs dialogs;

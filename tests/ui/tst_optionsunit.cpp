@@ -33,7 +33,9 @@ class TestOptionsUnit : public QObject {
   static std::unique_ptr<Pedigree> ReadFixture() {
     auto pedigree = std::make_unique<Pedigree>();
     BuildLoadLayout(*pedigree, 0, 10);
-    pedigree->LoadFile(QFile::encodeName(UiTestFile("three_families.ped")).constData());
+    const ErrorOutcome failure =
+        pedigree->LoadFile(QFile::encodeName(UiTestFile("three_families.ped")).constData());
+    if (failure) qFatal("%s", failure->message.c_str());
     return pedigree;
   }
 

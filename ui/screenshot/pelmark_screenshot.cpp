@@ -32,7 +32,6 @@
 #include "ui/DesktopSettings.h"
 
 #include "ui/DialogSeam.h"
-#include "ui/FatalErrorBox.h"
 #include "ui/ProgramForms.h"
 
 namespace {
@@ -89,7 +88,6 @@ int main(int argc, char* argv[]) {
   }
   const QString scene = QString::fromLocal8Bit(argc == 4 ? argv[3] : "");
   QApplication::setApplicationName(QStringLiteral("Pelmark"));
-  InstallFatalErrorBox();
   AutomaticDialogs dialogs(QString::fromLocal8Bit(argv[1]));
   DialogSeam::Install(&dialogs);
 
