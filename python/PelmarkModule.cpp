@@ -250,7 +250,12 @@ AnalysisResult Analyse(const BatchOptions& options) {
     py::gil_scoped_release released;
     failure = AnalyseAndScore(options, input.markers, nullptr, nullptr, store, &times);
   }
-  if (failure) throw PelmarkError(failure->message);
+  if (failure) {
+    // The message as the tool prints it, without the line feeds that end it.
+    std::string message = failure->message;
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    throw PelmarkError(message);
+  }
   if (!options.family.empty()) {
     const std::string problem = FamilyProblem(store, options.family);
     if (!problem.empty()) throw py::value_error(problem);

@@ -103,6 +103,10 @@ class ErrorsAreTheBatchTools(unittest.TestCase):
     BAD_FILES = [
         ("header line", os.path.join(DATA, "batch", "header_line.ped"), {}, []),
         ("missing file", os.path.join(DATA, "batch", "no_such_file.ped"), {}, []),
+        ("line with too few items", os.path.join(DATA, "batch", "short_line.ped"), {}, []),
+        ("VCF whose pedigree file is missing", os.path.join(EXAMPLES, "example.vcf.gz"),
+         dict(pedigree=os.path.join(DATA, "batch", "no_such_file.fam")),
+         ["--pedigree", os.path.join(DATA, "batch", "no_such_file.fam")]),
     ]
 
     def test_a_bad_file_raises_the_tools_message(self):

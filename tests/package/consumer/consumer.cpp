@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
   AnalysisOptions options;
   options.markers = LoadedMarkerCount(dataColumns, 0, 0);
   PairStore store;
-  AnalysePedigreeFile(argv[1], options, store);
+  if (const ErrorOutcome failure = AnalysePedigreeFile(argv[1], options, store)) {
+    std::fprintf(stderr, "consumer: %s\n", failure->message.c_str());
+    return 1;
+  }
   AssignScores(store, false, 50);
   OrderPairsByScore(store);
   if (store.records.empty()) return 1;
