@@ -78,11 +78,8 @@ InputCheck CheckInput(const BatchOptions& options, const std::string* inputText)
   return check;
 }
 
-ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
-                             const std::string* inputText, ProgressSink* progress,
-                             PairStore& store, StageTimes* times) {
+AnalysisOptions AnalysisOptionsFor(const BatchOptions& options, int markers) {
   AnalysisOptions analysis;
-  analysis.progress = progress;
   analysis.skipFirst = options.skipFirst;
   analysis.markers = markers;
   analysis.allPairs = options.allPairs;
@@ -93,6 +90,14 @@ ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
   std::string listError;  // the list was checked with the options
   if (!options.chromosomes.empty())
     ChromosomeChoice::Parse(options.chromosomes, &analysis.chromosomes, &listError);
+  return analysis;
+}
+
+ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
+                             const std::string* inputText, ProgressSink* progress,
+                             PairStore& store, StageTimes* times) {
+  AnalysisOptions analysis = AnalysisOptionsFor(options, markers);
+  analysis.progress = progress;
   const ErrorOutcome failure =
       inputText != nullptr
           ? AnalysePedigreeText(*inputText, analysis, store, &times->analysis)

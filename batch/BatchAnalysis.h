@@ -41,6 +41,10 @@ struct StageTimes {
   double score = 0, order = 0, draw = 0, write = 0;
 };
 
+// How the core is to read and compare the input of options, with markers
+// from CheckInput (no progress sink).
+AnalysisOptions AnalysisOptionsFor(const BatchOptions& options, int markers);
+
 // Analyses the input of options (or *inputText) into store with markers
 // from CheckInput, reporting to progress (may be null), then scores and
 // orders the pairs and sets the axis ranges, as the Load command does.

@@ -8,26 +8,12 @@
 #include <sstream>
 
 #include "analysis/PairOrder.h"
+#include "batch/ExactNumbers.h"
 
 namespace {
 
 const char* const SumsMagic = "pelmark-sums 1";
 const char* const PartMagic = "pelmark-part 1";
-
-// A double written exactly, and read back.
-std::string Exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
-bool ReadExact(std::istream& in, double* value) {
-  std::string word;
-  if (!(in >> word)) return false;
-  char* end = nullptr;
-  *value = std::strtod(word.c_str(), &end);
-  return end != nullptr && *end == '\0' && !word.empty();
-}
 
 bool ReadFileLines(const std::string& path, std::vector<std::string>* lines) {
   std::ifstream in(path, std::ios::binary);

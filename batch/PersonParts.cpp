@@ -5,21 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "batch/ExactNumbers.h"
+
 namespace {
-
-std::string Exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
-bool ReadExact(std::istream& in, double* value) {
-  std::string word;
-  if (!(in >> word)) return false;
-  char* end = nullptr;
-  *value = std::strtod(word.c_str(), &end);
-  return !word.empty() && end != nullptr && *end == '\0';
-}
 
 // "-" or "+ score position person1 person2 markers ibs1 ibs2 class flagged".
 std::string PairText(bool has, const WeighedPair& pair) {

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
-#include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeSources.h"
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairEvidence.h"
@@ -32,6 +31,7 @@
 #include "analysis/PairSums.h"
 #include "analysis/PersonTallies.h"
 #include "analysis/ParallelWork.h"
+#include "batch/BatchAnalysis.h"
 #include "batch/BatchRun.h"
 #include "batch/HtmlReport.h"
 #include "batch/OutputFiles.h"
@@ -680,17 +680,7 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
   }
 
   auto start = std::chrono::steady_clock::now();
-  AnalysisOptions analysis;
-  analysis.skipFirst = options.skipFirst;
-  analysis.markers = markers;
-  analysis.allPairs = options.allPairs;
-  analysis.threads = options.threads;
-  analysis.form = InputFormOf(options.pedigreeFile);
-  analysis.pedigreeFile = options.vcfPedigreeFile;
-  analysis.haploidAsHomozygous = options.haploidAsHomozygous;
-  std::string listError;
-  if (!options.chromosomes.empty())
-    ChromosomeChoice::Parse(options.chromosomes, &analysis.chromosomes, &listError);
+  const AnalysisOptions analysis = AnalysisOptionsFor(options, markers);
   PairStore store;
   AnalysisTimings loadTimes;
   if (const ErrorOutcome failure =
