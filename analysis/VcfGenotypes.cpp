@@ -132,14 +132,18 @@ int64_t MostInflatedBytes(int64_t compressedBytes) {
 // inputBytes (unknown when negative), could hold, before htslib allocates
 // that much: a damaged length field would otherwise cost gigabytes. Reads
 // the stream's first block, which the header reading then goes on from.
+// That block must hold the header's first nine bytes, as every writer puts
+// them there; a first block that cannot be read or holds fewer is refused
+// too, or the header reading would go on to a later block unchecked.
 void CheckBcfHeaderLength(VcfFile& input, int64_t inputBytes, const std::string& vcfPath) {
   if (inputBytes < 0 || hts_get_format(input.file)->format != bcf) return;
   BGZF* stream = input.file->fp.bgzf;
-  if (stream->block_length == 0 && bgzf_read_block(stream) != 0) return;
+  if (stream->block_length == 0 && bgzf_read_block(stream) != 0)
+    RaiseError("Genotype file %s: its header cannot be read", vcfPath.c_str());
   const auto* block = static_cast<const unsigned char*>(stream->uncompressed_block);
   const int available = stream->block_length - stream->block_offset;
   // "BCF", two version bytes, then the header text's length (little endian).
-  if (available < 9) return;
+  if (available < 9) RaiseError("Genotype file %s: its header cannot be read", vcfPath.c_str());
   const unsigned char* length = block + stream->block_offset + 5;
   const int64_t declared = static_cast<int64_t>(length[0]) | static_cast<int64_t>(length[1]) << 8 |
                            static_cast<int64_t>(length[2]) << 16 |
