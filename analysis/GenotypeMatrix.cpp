@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/ParallelWork.h"
 #include "lib/Check.h"
 #include "lib/HugePages.h"
 #include "pedigree/Person.h"
@@ -11,30 +12,70 @@ namespace {
 // Every bit of a word whose markers are all untyped: A=0, B=1.
 const uint64_t AllUntypedB = ~uint64_t{0};
 
+// The alleles seen at each marker by one part of the persons. Nearly every
+// marker has one or two alleles, so the first two are kept in flat arrays
+// and compared with directly; only a third allele goes into a sorted list.
+// Allele 0 never occurs in a typed genotype, so it marks an empty place.
+struct AllelesSeen {
+  explicit AllelesSeen(size_t markers) : first(markers, 0), second(markers, 0), more(markers) {}
+
+  void Note(size_t m, int allele) {
+    if (allele == first[m] || allele == second[m]) return;
+    if (first[m] == 0) {
+      first[m] = allele;
+    } else if (second[m] == 0) {
+      second[m] = allele;
+    } else {
+      std::vector<int>& list = more[m];
+      auto at = std::lower_bound(list.begin(), list.end(), allele);
+      if (at == list.end() || *at != allele) list.insert(at, allele);
+    }
+  }
+
+  std::vector<int> first, second;
+  std::vector<std::vector<int>> more;
+};
+
 // The distinct alleles of every typed genotype of each loaded marker, each
-// list sorted. Read person by person, as the genotypes lie in memory.
+// list sorted. Each thread reads a part of the persons, person by person as
+// the genotypes lie in memory; the parts' alleles are then merged.
 std::vector<std::vector<int>> DistinctAlleles(const Pedigree& pedigree,
-                                              const std::vector<int>& markerIndexes) {
-  std::vector<std::vector<int>> alleles(markerIndexes.size());
-  // Most markers have a handful of alleles: a short list is searched
-  // straight through before anything is inserted.
-  auto add = [](std::vector<int>& list, int allele) {
-    if (list.size() <= 16) {
-      for (int known : list) {
-        if (known == allele) return;
+                                              const std::vector<int>& markerIndexes,
+                                              int threads) {
+  const size_t markers = markerIndexes.size();
+  const int persons = pedigree.personCount;
+  const int parts = std::max(1, std::min(threads, persons));
+  std::vector<AllelesSeen> seen(parts, AllelesSeen(markers));
+  RunTasks(parts, parts, [&](int64_t part) {
+    AllelesSeen& mine = seen[part];
+    const int begin = static_cast<int>(persons * part / parts);
+    const int end = static_cast<int>(persons * (part + 1) / parts);
+    for (int p = begin; p < end; p++) {
+      const AllelePair* genotypes = pedigree.persons[p]->genotypes;
+      for (size_t m = 0; m < markers; m++) {
+        // (Hot: once per genotype.) Almost every genotype is untyped or
+        // of alleles already seen, so that is tested with one branch.
+        const AllelePair& g = genotypes[markerIndexes[m]];
+        const int a1 = g.allele1, a2 = g.allele2;
+        const bool untyped = (a1 == 0) | (a2 == 0);
+        const bool seen1 = (a1 == mine.first[m]) | (a1 == mine.second[m]);
+        const bool seen2 = (a2 == mine.first[m]) | (a2 == mine.second[m]);
+        if (untyped | (seen1 & seen2)) continue;
+        mine.Note(m, a1);
+        mine.Note(m, a2);
       }
     }
-    auto at = std::lower_bound(list.begin(), list.end(), allele);
-    if (at == list.end() || *at != allele) list.insert(at, allele);
-  };
-  for (int p = 0; p < pedigree.personCount; p++) {
-    const AllelePair* genotypes = pedigree.persons[p]->genotypes;
-    for (size_t m = 0; m < markerIndexes.size(); m++) {
-      const AllelePair& g = genotypes[markerIndexes[m]];
-      if (!g.IsTyped()) continue;
-      add(alleles[m], g.allele1);
-      add(alleles[m], g.allele2);
+  });
+  std::vector<std::vector<int>> alleles(markers);
+  for (size_t m = 0; m < markers; m++) {
+    std::vector<int>& list = alleles[m];
+    for (const AllelesSeen& part : seen) {
+      if (part.first[m] != 0) list.push_back(part.first[m]);
+      if (part.second[m] != 0) list.push_back(part.second[m]);
+      list.insert(list.end(), part.more[m].begin(), part.more[m].end());
     }
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
   }
   return alleles;
 }
@@ -43,6 +84,31 @@ std::vector<std::vector<int>> DistinctAlleles(const Pedigree& pedigree,
 uint32_t AlleleCode(const std::vector<int>& list, int allele) {
   return static_cast<uint32_t>(std::lower_bound(list.begin(), list.end(), allele) - list.begin() +
                                1);
+}
+
+// Writes one person's A and B planes (words words each) from its genotypes
+// at the biallelic markers. Each word is built in registers and stored
+// once; the bits are computed without branches, as typed and untyped
+// genotypes mix unpredictably. (Hot: once per genotype of the load.)
+void FillPlanes(const AllelePair* genotypes, const std::vector<int>& biallelicIndexes,
+                const std::vector<int>& countedAllele, int words, uint64_t* a, uint64_t* b) {
+  const int biallelic = static_cast<int>(biallelicIndexes.size());
+  for (int w = 0; w < words; w++) {
+    uint64_t aWord = 0, bWord = AllUntypedB;  // padding after the last marker: untyped
+    const int first = w * 64;
+    const int count = std::min(64, biallelic - first);
+    for (int j = 0; j < count; j++) {
+      const AllelePair& g = genotypes[biallelicIndexes[first + j]];
+      const int counted = countedAllele[first + j];
+      const uint64_t typed = (g.allele1 != 0) & (g.allele2 != 0);
+      const uint64_t copies = uint64_t(g.allele1 == counted) + uint64_t(g.allele2 == counted);
+      // Typed: A when a copy is there, B when two are; untyped: A=0, B=1.
+      aWord |= (typed & (copies != 0)) << j;
+      bWord &= ~((typed & (copies != 2)) << j);
+    }
+    a[w] = aWord;
+    b[w] = bWord;
+  }
 }
 
 }  // namespace
@@ -115,9 +181,10 @@ void GenotypeMatrix::SetMultiallelic(int person, int marker, uint32_t allele1, u
 }
 
 GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
-                                            const std::vector<int>& markerIndexes) {
+                                            const std::vector<int>& markerIndexes, int threads) {
   const int n = pedigree.personCount;
-  std::vector<std::vector<int>> alleles = DistinctAlleles(pedigree, markerIndexes);
+  const int threadCount = ThreadCount(threads);
+  std::vector<std::vector<int>> alleles = DistinctAlleles(pedigree, markerIndexes, threadCount);
   std::vector<int> biallelicIndexes, multiallelicIndexes;
   std::vector<int> countedAllele;  // per biallelic marker: the allele a genotype counts
   std::vector<size_t> multiallelicLists;
@@ -135,25 +202,24 @@ GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
 
   const int biallelic = static_cast<int>(biallelicIndexes.size());
   const int multiallelic = static_cast<int>(multiallelicIndexes.size());
-  GenotypeMatrix matrix(n, biallelic, multiallelic, static_cast<int>(maxAlleles));
-  for (int p = 0; p < n; p++) {
-    const AllelePair* genotypes = pedigree.persons[p]->genotypes;
-    uint64_t* a = matrix.planes.data() + size_t(p) * 2 * matrix.words;
-    uint64_t* b = a + matrix.words;
-    for (int m = 0; m < biallelic; m++) {
-      const AllelePair& g = genotypes[biallelicIndexes[m]];
-      if (!g.IsTyped()) continue;
-      const int copies = (g.allele1 == countedAllele[m]) + (g.allele2 == countedAllele[m]);
-      const uint64_t bit = uint64_t{1} << (m % 64);
-      if (copies >= 1) a[m / 64] |= bit;
-      if (copies < 2) b[m / 64] &= ~bit;
+  // Every word of the planes is written below.
+  GenotypeMatrix matrix(PlanesUnset(), n, biallelic, multiallelic, static_cast<int>(maxAlleles));
+  // Blocks of persons, a few per thread so that uneven speeds even out.
+  const int64_t blocks = std::min<int64_t>(n, int64_t{threadCount} * 8);
+  RunTasks(threadCount, blocks, [&](int64_t block) {
+    const int begin = static_cast<int>(n * block / blocks);
+    const int end = static_cast<int>(n * (block + 1) / blocks);
+    for (int p = begin; p < end; p++) {
+      const AllelePair* genotypes = pedigree.persons[p]->genotypes;
+      uint64_t* a = matrix.planes.data() + size_t(p) * 2 * matrix.words;
+      FillPlanes(genotypes, biallelicIndexes, countedAllele, matrix.words, a, a + matrix.words);
+      for (int m = 0; m < multiallelic; m++) {
+        const AllelePair& g = genotypes[multiallelicIndexes[m]];
+        if (!g.IsTyped()) continue;
+        const std::vector<int>& list = alleles[multiallelicLists[m]];
+        matrix.SetMultiallelic(p, m, AlleleCode(list, g.allele1), AlleleCode(list, g.allele2));
+      }
     }
-    for (int m = 0; m < multiallelic; m++) {
-      const AllelePair& g = genotypes[multiallelicIndexes[m]];
-      if (!g.IsTyped()) continue;
-      const std::vector<int>& list = alleles[multiallelicLists[m]];
-      matrix.SetMultiallelic(p, m, AlleleCode(list, g.allele1), AlleleCode(list, g.allele2));
-    }
-  }
+  });
   return matrix;
 }

@@ -48,9 +48,10 @@ class GenotypeMatrix {
 
   // The genotypes of every person of a prepared pedigree (in its order) at
   // the markers whose registry indexes markerIndexes lists. A genotype is
-  // typed when both alleles are nonzero.
+  // typed when both alleles are nonzero. Built on `threads` threads (0:
+  // one per core); the matrix is the same for any count.
   static GenotypeMatrix FromPedigree(const Pedigree& pedigree,
-                                     const std::vector<int>& markerIndexes);
+                                     const std::vector<int>& markerIndexes, int threads = 1);
 
   // REQUIRES: 0 <= person < Persons(), 0 <= marker < BiallelicMarkers(),
   // genotype 0, 1, 2 or Untyped.

@@ -225,7 +225,7 @@ GenotypeMatrix LoadGenotypes(const char* path, const std::string_view* text,
       progress.CheckStop();
       if (checkPairBound) CheckPairsOf(pedigree, options);
       start = std::chrono::steady_clock::now();
-      matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree));
+      matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree), options.threads);
       if (timings != nullptr) timings->prepare = SecondsSince(start);
       progress.CheckStop();
       return matrix;

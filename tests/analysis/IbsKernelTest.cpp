@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <random>
@@ -172,12 +173,28 @@ struct LoadedPedigree {
     RaiseIfError(pedigree.LoadFile(file.Path()));
     indexes = MarkerIndexes(pedigree);
     matrix = GenotypeMatrix::FromPedigree(pedigree, indexes);
+    matrixOnThreads = GenotypeMatrix::FromPedigree(pedigree, indexes, 3);
   }
 
   // The matrix counts what the persons' own genotypes give, at the markers
-  // typed in both.
+  // typed in both; the matrix built on several threads is the same.
   void ExpectMatrixCountsThePersonsGenotypes() const {
     ASSERT_EQ(matrix.Persons(), pedigree.personCount);
+    ASSERT_EQ(matrixOnThreads.Persons(), matrix.Persons());
+    ASSERT_EQ(matrixOnThreads.Words(), matrix.Words());
+    ASSERT_EQ(matrixOnThreads.MultiallelicMarkers(), matrix.MultiallelicMarkers());
+    ASSERT_EQ(matrixOnThreads.HasByteCodes(), matrix.HasByteCodes());
+    for (int p = 0; p < matrix.Persons(); p++) {
+      const size_t codes = 2 * size_t(matrix.MultiallelicMarkers());
+      EXPECT_TRUE(std::equal(matrix.Planes(p), matrix.Planes(p) + 2 * matrix.Words(),
+                             matrixOnThreads.Planes(p)));
+      EXPECT_TRUE(matrix.HasByteCodes()
+                      ? std::equal(matrix.ByteCodes(p), matrix.ByteCodes(p) + codes,
+                                   matrixOnThreads.ByteCodes(p))
+                      : std::equal(matrix.WideCodes(p), matrix.WideCodes(p) + codes,
+                                   matrixOnThreads.WideCodes(p)))
+          << "person " << p;
+    }
     EXPECT_EQ(matrix.BiallelicMarkers() + matrix.MultiallelicMarkers(),
               static_cast<int>(indexes.size()));
     for (int j = 0; j < pedigree.personCount; j++) {
@@ -196,6 +213,7 @@ struct LoadedPedigree {
   Pedigree pedigree;
   std::vector<int> indexes;
   GenotypeMatrix matrix;
+  GenotypeMatrix matrixOnThreads;
 };
 
 // Markers: two alleles; four alleles; untyped everywhere; one allele;
