@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "analysis/ParallelWork.h"
 #include "lib/Check.h"
 #include "lib/HugePages.h"
@@ -36,6 +40,86 @@ struct AllelesSeen {
   std::vector<std::vector<int>> more;
 };
 
+// True when the indexes are a run of consecutive registry indexes, so that
+// the genotypes they name lie side by side in each person's array.
+bool Contiguous(const std::vector<int>& indexes) {
+  for (size_t m = 1; m < indexes.size(); m++) {
+    if (indexes[m] != indexes[0] + static_cast<int>(m)) return false;
+  }
+  return !indexes.empty();
+}
+
+// Adds one biallelic genotype, marker j of its word, to the word's A and B
+// bits: typed, A when a copy of the counted allele is there and B when two
+// are; untyped, A=0 and B=1. Without branches, as typed and untyped
+// genotypes mix unpredictably.
+inline void AddGenotypeBits(const AllelePair& g, int counted, int j, uint64_t& aWord,
+                            uint64_t& bWord) {
+  const uint64_t typed = (g.allele1 != 0) & (g.allele2 != 0);
+  const uint64_t copies = uint64_t(g.allele1 == counted) + uint64_t(g.allele2 == counted);
+  aWord |= (typed & (copies != 0)) << j;
+  bWord &= ~((typed & (copies != 2)) << j);
+}
+
+// The AVX2 forms of the two loops over every genotype of a load, for
+// markers whose genotypes lie side by side: eight genotypes a step. They
+// run only where the processor has AVX2 (HasAvx2), and give exactly what
+// the plain loops give.
+#if defined(__x86_64__)
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+// The first alleles of the eight genotypes at g, and their second alleles,
+// each in genotype order.
+__attribute__((target("avx2"))) inline void SplitAlleles(const AllelePair* g, __m256i* first,
+                                                         __m256i* second) {
+  const __m256 low = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g)));
+  const __m256 high =
+      _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + 4)));
+  // The shuffles leave genotypes 0, 1, 4, 5 in the low half and 2, 3, 6, 7
+  // in the high half; the permutation puts them in order.
+  const int inOrder = _MM_SHUFFLE(3, 1, 2, 0);
+  *first = _mm256_permute4x64_epi64(
+      _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), inOrder);
+  *second = _mm256_permute4x64_epi64(
+      _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))), inOrder);
+}
+#else
+bool HasAvx2() { return false; }
+#endif
+
+// Notes the alleles of the genotypes at g (markers 0 on of seen) eight at a
+// time, and returns how many it went through (a multiple of eight; the
+// caller does the rest). A step whose genotypes are all untyped or of
+// alleles seen before costs a few instructions.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) size_t NoteAllelesAvx2(const AllelePair* g, size_t markers,
+                                                       AllelesSeen& seen) {
+  const __m256i zero = _mm256_setzero_si256();
+  size_t m = 0;
+  for (; m + 8 <= markers; m += 8) {
+    __m256i a1, a2;
+    SplitAlleles(g + m, &a1, &a2);
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&seen.first[m]));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&seen.second[m]));
+    const __m256i untyped = _mm256_or_si256(_mm256_cmpeq_epi32(a1, zero), _mm256_cmpeq_epi32(a2, zero));
+    const __m256i seen1 =
+        _mm256_or_si256(_mm256_cmpeq_epi32(a1, first), _mm256_cmpeq_epi32(a1, second));
+    const __m256i seen2 =
+        _mm256_or_si256(_mm256_cmpeq_epi32(a2, first), _mm256_cmpeq_epi32(a2, second));
+    const __m256i known = _mm256_or_si256(untyped, _mm256_and_si256(seen1, seen2));
+    if (_mm256_movemask_epi8(known) == -1) continue;
+    for (size_t k = m; k < m + 8; k++) {
+      if (!g[k].IsTyped()) continue;
+      seen.Note(k, g[k].allele1);
+      seen.Note(k, g[k].allele2);
+    }
+  }
+  return m;
+}
+#else
+size_t NoteAllelesAvx2(const AllelePair*, size_t, AllelesSeen&) { return 0; }
+#endif
+
 // The distinct alleles of every typed genotype of each loaded marker, each
 // list sorted. Each thread reads a part of the persons, person by person as
 // the genotypes lie in memory; the parts' alleles are then merged.
@@ -46,13 +130,16 @@ std::vector<std::vector<int>> DistinctAlleles(const Pedigree& pedigree,
   const int persons = pedigree.personCount;
   const int parts = std::max(1, std::min(threads, persons));
   std::vector<AllelesSeen> seen(parts, AllelesSeen(markers));
+  const bool vectors = Contiguous(markerIndexes) && HasAvx2();
   RunTasks(parts, parts, [&](int64_t part) {
     AllelesSeen& mine = seen[part];
     const int begin = static_cast<int>(persons * part / parts);
     const int end = static_cast<int>(persons * (part + 1) / parts);
     for (int p = begin; p < end; p++) {
       const AllelePair* genotypes = pedigree.persons[p]->genotypes;
-      for (size_t m = 0; m < markers; m++) {
+      size_t m = 0;
+      if (vectors) m = NoteAllelesAvx2(genotypes + markerIndexes[0], markers, mine);
+      for (; m < markers; m++) {
         // (Hot: once per genotype.) Almost every genotype is untyped or
         // of alleles already seen, so that is tested with one branch.
         const AllelePair& g = genotypes[markerIndexes[m]];
@@ -87,9 +174,8 @@ uint32_t AlleleCode(const std::vector<int>& list, int allele) {
 }
 
 // Writes one person's A and B planes (words words each) from its genotypes
-// at the biallelic markers. Each word is built in registers and stored
-// once; the bits are computed without branches, as typed and untyped
-// genotypes mix unpredictably. (Hot: once per genotype of the load.)
+// at the biallelic markers, each word built in registers and stored once.
+// (Hot: once per genotype of the load.)
 void FillPlanes(const AllelePair* genotypes, const std::vector<int>& biallelicIndexes,
                 const std::vector<int>& countedAllele, int words, uint64_t* a, uint64_t* b) {
   const int biallelic = static_cast<int>(biallelicIndexes.size());
@@ -98,18 +184,53 @@ void FillPlanes(const AllelePair* genotypes, const std::vector<int>& biallelicIn
     const int first = w * 64;
     const int count = std::min(64, biallelic - first);
     for (int j = 0; j < count; j++) {
-      const AllelePair& g = genotypes[biallelicIndexes[first + j]];
-      const int counted = countedAllele[first + j];
-      const uint64_t typed = (g.allele1 != 0) & (g.allele2 != 0);
-      const uint64_t copies = uint64_t(g.allele1 == counted) + uint64_t(g.allele2 == counted);
-      // Typed: A when a copy is there, B when two are; untyped: A=0, B=1.
-      aWord |= (typed & (copies != 0)) << j;
-      bWord &= ~((typed & (copies != 2)) << j);
+      AddGenotypeBits(genotypes[biallelicIndexes[first + j]], countedAllele[first + j], j, aWord,
+                      bWord);
     }
     a[w] = aWord;
     b[w] = bWord;
   }
 }
+
+// FillPlanes for biallelic markers whose genotypes lie side by side from g
+// on, eight genotypes a step.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void FillPlanesAvx2(const AllelePair* g,
+                                                    const std::vector<int>& countedAllele,
+                                                    int words, uint64_t* a, uint64_t* b) {
+  const int biallelic = static_cast<int>(countedAllele.size());
+  const __m256i zero = _mm256_setzero_si256();
+  for (int w = 0; w < words; w++) {
+    uint64_t aWord = 0, bWord = AllUntypedB;
+    const int first = w * 64;
+    const int count = std::min(64, biallelic - first);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+      __m256i a1, a2;
+      SplitAlleles(g + first + j, &a1, &a2);
+      const __m256i counted =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&countedAllele[first + j]));
+      const __m256i untyped =
+          _mm256_or_si256(_mm256_cmpeq_epi32(a1, zero), _mm256_cmpeq_epi32(a2, zero));
+      const __m256i copy1 = _mm256_cmpeq_epi32(a1, counted);
+      const __m256i copy2 = _mm256_cmpeq_epi32(a2, counted);
+      // A: typed with a copy; B: untyped or two copies.
+      const uint64_t aBits = static_cast<uint32_t>(_mm256_movemask_ps(
+          _mm256_castsi256_ps(_mm256_andnot_si256(untyped, _mm256_or_si256(copy1, copy2)))));
+      const uint64_t notB = static_cast<uint32_t>(~_mm256_movemask_ps(_mm256_castsi256_ps(
+                                _mm256_or_si256(untyped, _mm256_and_si256(copy1, copy2))))) &
+                            0xff;
+      aWord |= aBits << j;
+      bWord &= ~(notB << j);
+    }
+    for (; j < count; j++) AddGenotypeBits(g[first + j], countedAllele[first + j], j, aWord, bWord);
+    a[w] = aWord;
+    b[w] = bWord;
+  }
+}
+#else
+void FillPlanesAvx2(const AllelePair*, const std::vector<int>&, int, uint64_t*, uint64_t*) {}
+#endif
 
 }  // namespace
 
@@ -202,6 +323,7 @@ GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
 
   const int biallelic = static_cast<int>(biallelicIndexes.size());
   const int multiallelic = static_cast<int>(multiallelicIndexes.size());
+  const bool vectors = Contiguous(biallelicIndexes) && HasAvx2();
   // Every word of the planes is written below.
   GenotypeMatrix matrix(PlanesUnset(), n, biallelic, multiallelic, static_cast<int>(maxAlleles));
   // Blocks of persons, a few per thread so that uneven speeds even out.
@@ -212,7 +334,12 @@ GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
     for (int p = begin; p < end; p++) {
       const AllelePair* genotypes = pedigree.persons[p]->genotypes;
       uint64_t* a = matrix.planes.data() + size_t(p) * 2 * matrix.words;
-      FillPlanes(genotypes, biallelicIndexes, countedAllele, matrix.words, a, a + matrix.words);
+      if (vectors) {
+        FillPlanesAvx2(genotypes + biallelicIndexes[0], countedAllele, matrix.words, a,
+                       a + matrix.words);
+      } else {
+        FillPlanes(genotypes, biallelicIndexes, countedAllele, matrix.words, a, a + matrix.words);
+      }
       for (int m = 0; m < multiallelic; m++) {
         const AllelePair& g = genotypes[multiallelicIndexes[m]];
         if (!g.IsTyped()) continue;

@@ -210,6 +210,28 @@ struct LoadedPedigree {
     }
   }
 
+  // With biallelic markers only: each person's bits at each marker are
+  // those of its genotype there, counting copies of the marker's larger
+  // allele (A: a copy or two, B: two copies; untyped: A=0, B=1).
+  void ExpectBitsOfEveryGenotype() const {
+    ASSERT_EQ(matrix.MultiallelicMarkers(), 0);
+    for (size_t m = 0; m < indexes.size(); m++) {
+      int counted = 0;
+      for (int p = 0; p < pedigree.personCount; p++) {
+        const AllelePair& g = pedigree.persons[p]->genotypes[indexes[m]];
+        if (g.IsTyped()) counted = std::max({counted, g.allele1, g.allele2});
+      }
+      for (int p = 0; p < pedigree.personCount; p++) {
+        const AllelePair& g = pedigree.persons[p]->genotypes[indexes[m]];
+        const int copies = (g.allele1 == counted) + (g.allele2 == counted);
+        const bool a = (matrix.Planes(p)[m / 64] >> (m % 64)) & 1;
+        const bool b = (matrix.Planes(p)[matrix.Words() + m / 64] >> (m % 64)) & 1;
+        ASSERT_EQ(a, g.IsTyped() && copies >= 1) << "person " << p << " marker " << m;
+        ASSERT_EQ(b, !g.IsTyped() || copies == 2) << "person " << p << " marker " << m;
+      }
+    }
+  }
+
   Pedigree pedigree;
   std::vector<int> indexes;
   GenotypeMatrix matrix;
@@ -233,16 +255,23 @@ TEST(GenotypeMatrixFromPedigree, CountsWhatThePersonsGenotypesGive) {
   loaded.ExpectMatrixCountsThePersonsGenotypes();
 }
 
-// A generated pedigree: more than two words of biallelic markers, many
-// multiallelic ones, untyped genotypes.
+// Generated pedigrees: more than two words of markers, untyped genotypes;
+// many multiallelic markers among the biallelic ones, and biallelic
+// markers only (their genotypes side by side: the vector path), a width
+// that is no multiple of eight.
 TEST(GenotypeMatrixFromPedigree, CountsWhatAGeneratedPedigreeGives) {
-  GeneratorOptions options;
-  options.seed = 23;
-  options.familyCount = 5;
-  options.markerCount = 300;
-  options.multiallelicShare = 0.4;
-  options.missingRate = 0.15;
-  LoadedPedigree(GeneratePedigree(options).text, 300).ExpectMatrixCountsThePersonsGenotypes();
+  for (double multiallelicShare : {0.4, 0.0}) {
+    SCOPED_TRACE(multiallelicShare);
+    GeneratorOptions options;
+    options.seed = 23;
+    options.familyCount = 5;
+    options.markerCount = 203;
+    options.multiallelicShare = multiallelicShare;
+    options.missingRate = 0.15;
+    LoadedPedigree loaded(GeneratePedigree(options).text, 203);
+    loaded.ExpectMatrixCountsThePersonsGenotypes();
+    if (multiallelicShare == 0) loaded.ExpectBitsOfEveryGenotype();
+  }
 }
 
 // A marker with more alleles than a byte holds: 200 persons with two
