@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "analysis/ParallelWork.h"
-#include "lib/Check.h"
 
 namespace {
 
@@ -200,56 +199,6 @@ void SortStage(PairRecord* begin, PairRecord* end, int stage) {
   }
 }
 
-// Moves every record of [begin, end), whose analysis indexes are exactly
-// first to first + (end - begin) - 1, to its place by that index, following
-// each cycle of the permutation.
-void PlaceByAnalysisIndex(PairRecord* begin, PairRecord* end, uint32_t first) {
-  for (PairRecord* slot = begin; slot != end; slot++) {
-    while (slot->analysisIndex - first != uint32_t(slot - begin)) {
-      std::swap(*slot, begin[slot->analysisIndex - first]);
-    }
-  }
-}
-
-// Moves the records of [begin, end), whose analysis indexes are exactly
-// first to first + (end - begin) - 1, into up to 64 blocks of consecutive
-// indexes, in place as in Split. Returns the block boundaries, begin first
-// and end last.
-std::vector<PairRecord*> SplitByAnalysisIndex(PairRecord* begin, PairRecord* end, uint32_t first) {
-  const size_t n = static_cast<size_t>(end - begin);
-  const size_t width = (n + 63) / 64;
-  const size_t blocks = (n + width - 1) / width;
-  std::vector<PairRecord*> bounds(blocks + 1), next(blocks);
-  for (size_t b = 0; b <= blocks; b++) bounds[b] = begin + std::min(n, b * width);
-  for (size_t b = 0; b < blocks; b++) next[b] = bounds[b];
-  auto block = [&](const PairRecord& record) { return (record.analysisIndex - first) / width; };
-  for (size_t b = 0; b < blocks; b++) {
-    while (next[b] != bounds[b + 1]) {
-      PairRecord record = *next[b];
-      size_t target = block(record);
-      while (target != b) {
-        std::swap(record, *next[target]++);
-        Prefetch(next[target]);
-        target = block(record);
-      }
-      *next[b]++ = record;
-    }
-  }
-  return bounds;
-}
-
-// Puts [begin, end), holding the analysis indexes first on, in order.
-void RestoreRange(PairRecord* begin, PairRecord* end, uint32_t first) {
-  if (end - begin <= 4096) {
-    PlaceByAnalysisIndex(begin, end, first);
-    return;
-  }
-  std::vector<PairRecord*> bounds = SplitByAnalysisIndex(begin, end, first);
-  for (size_t b = 0; b + 1 < bounds.size(); b++) {
-    RestoreRange(bounds[b], bounds[b + 1], first + static_cast<uint32_t>(bounds[b] - begin));
-  }
-}
-
 }  // namespace
 
 bool RanksBefore(const PairRecord& a, const PairRecord& b) {
@@ -287,29 +236,6 @@ void OrderPairsByScore(PairStore& store, int threads) {
   }
   RunTasks(threadCount, static_cast<int64_t>(buckets.size()),
            [&](int64_t b) { SortStage(buckets[b].begin, buckets[b].end, ScoreStage); });
-}
-
-void RestoreAnalysisOrder(PairStore& store, int threads) {
-  std::vector<PairRecord>& records = store.records;
-  const size_t n = records.size();
-  bool inOrder = true;
-  std::vector<bool> seen(n, false);
-  for (size_t i = 0; i < n; i++) {
-    const uint32_t index = records[i].analysisIndex;
-    PELMARK_CHECK(index < n && !seen[index]);  // the indexes number the pairs
-    seen[index] = true;
-    inOrder = inOrder && index == i;
-  }
-  if (inOrder) return;
-  // The indexes are a permutation of 0 to n - 1, so where each block of
-  // them goes is known without counting: every record moves to its block
-  // of the indexes, then each block is split the same way until it fits in
-  // the cache and its records can go straight to their places.
-  std::vector<PairRecord*> top = SplitByAnalysisIndex(records.data(), records.data() + n, 0);
-  RunTasks(ThreadCount(threads), static_cast<int64_t>(top.size()) - 1, [&](int64_t b) {
-    const uint32_t first = static_cast<uint32_t>(top[b] - records.data());
-    RestoreRange(top[b], top[b + 1], first);
-  });
 }
 
 bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,

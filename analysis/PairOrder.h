@@ -13,10 +13,6 @@
 // threads (0: one per core).
 void OrderPairsByScore(PairStore& store, int threads = 0);
 
-// Puts store.records back in analysis order (by analysisIndex, which must
-// number them 0 to Count() - 1), on `threads` threads.
-void RestoreAnalysisOrder(PairStore& store, int threads = 0);
-
 // True when record a orders before record b.
 bool RanksBefore(const PairRecord& a, const PairRecord& b);
 

@@ -39,7 +39,8 @@ void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, const P
 }  // namespace
 
 void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads) {
-  RestoreAnalysisOrder(store, threads);
+  // The records stay where they are: the class sums are exact and each
+  // score depends on its pair alone, so neither depends on the order.
   const PairScorer scorer(SumPairs(store, minGenotypes, threads), useMahalanobis);
   ScoreIncludedPairs(store, minGenotypes, threads, scorer);
 }

@@ -17,7 +17,7 @@ void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);
 // ScorePairs with the squared Mahalanobis distance from the class centre.
 void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads = 0);
 
-// Puts the records in analysis order and sets every pair's score.
+// Sets every pair's score, leaving the records where they are.
 void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
 
 // Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair

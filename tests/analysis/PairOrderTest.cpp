@@ -1,6 +1,5 @@
-// The scored order: RanksBefore on each of its keys, OrderPairsByScore
-// against a plain sort by it on stores full of exact ties, and the way back
-// to the analysis order.
+// The scored order: RanksBefore on each of its keys, and OrderPairsByScore
+// against a plain sort by it on stores full of exact ties.
 #include "analysis/PairOrder.h"
 
 #include <gtest/gtest.h>
@@ -115,29 +114,6 @@ TEST(OrderPairsByScore, GivesTheOrderOfASortByRanksBefore) {
       for (size_t i = 1; i < expected.size(); i++) {
         ASSERT_TRUE(InScoredOrder(store.records[i - 1], store.records[i])) << "position " << i;
       }
-    }
-  }
-}
-
-// Whatever order the records are in, RestoreAnalysisOrder puts each back at
-// its analysis index, records whole; a store that is in order stays.
-TEST(RestoreAnalysisOrder, PutsEveryRecordBackAtItsIndex) {
-  for (int count : {0, 1, 4095, 4096, 4097, 30000}) {
-    for (int threads : {1, 2}) {
-      SCOPED_TRACE(testing::Message() << count << " pairs, " << threads << " threads");
-      PairStore store = TiedStore(count, static_cast<uint64_t>(count));
-      std::vector<PairRecord> byIndex(store.records.size());
-      for (const PairRecord& record : store.records) byIndex[record.analysisIndex] = record;
-      RestoreAnalysisOrder(store, threads);
-      ASSERT_EQ(store.records.size(), byIndex.size());
-      for (size_t i = 0; i < byIndex.size(); i++) {
-        ASSERT_EQ(store.records[i].analysisIndex, i);
-        ASSERT_EQ(store.records[i].score, byIndex[i].score);
-        ASSERT_EQ(store.records[i].ibs1, byIndex[i].ibs1);
-        ASSERT_EQ(store.records[i].markers, byIndex[i].markers);
-      }
-      RestoreAnalysisOrder(store, threads);
-      EXPECT_EQ(store.records.size(), byIndex.size());
     }
   }
 }
