@@ -160,8 +160,10 @@ bool RunsPopcnt() { return __builtin_cpu_supports("popcnt"); }
 #endif
 bool RunsBaseline() { return true; }
 
+}  // namespace
+
 // The kernels of one instruction set.
-struct Kernels {
+struct IbsKernelSet {
   const char* name;
   bool (*runs)();
   void (*planes)(const uint64_t*, const uint64_t*, const uint64_t*, const uint64_t*, int,
@@ -172,7 +174,9 @@ struct Kernels {
                   KinshipCounts*);
 };
 
-const Kernels kernelSets[] = {
+namespace {
+
+const IbsKernelSet kernelSets[] = {
 #if defined(__x86_64__)
     {"avx512", RunsAvx512, CountPlanesAvx512, CountByteCodesAvx512, CountKinshipAvx512},
     {"avx2", RunsAvx2, CountPlanesAvx2, CountByteCodesAvx2, CountKinshipAvx2},
@@ -183,14 +187,14 @@ const Kernels kernelSets[] = {
 
 // The processor's feature flags are set once, before main, by the
 // compiler's runtime; reading them is a few loads and tests.
-bool ProcessorRuns(const Kernels& kernels) { return kernels.runs(); }
+bool ProcessorRuns(const IbsKernelSet& kernels) { return kernels.runs(); }
 
 // The best kernels this processor runs. Asked for again on every call
 // rather than kept in a variable (the core holds no state of its own): the
 // flags never change while the program runs, so every call gives the same
 // answer, at the cost of a few tests.
-const Kernels& BestKernels() {
-  for (const Kernels& kernels : kernelSets) {
+const IbsKernelSet& BestKernels() {
+  for (const IbsKernelSet& kernels : kernelSets) {
     if (ProcessorRuns(kernels)) return kernels;
   }
   return kernelSets[std::size(kernelSets) - 1];
@@ -202,7 +206,7 @@ void AddCounts(const PlaneCounts& part, IbsCounts* counts) {
   counts->ibs2 += static_cast<uint32_t>(part.ibs2);
 }
 
-IbsCounts CountWith(const Kernels& kernels, const GenotypeMatrix& matrix, int p1, int p2) {
+IbsCounts CountWith(const IbsKernelSet& kernels, const GenotypeMatrix& matrix, int p1, int p2) {
   IbsCounts counts;
   const int words = matrix.Words();
   if (words > 0) {
@@ -232,7 +236,7 @@ IbsCounts CountWith(const Kernels& kernels, const GenotypeMatrix& matrix, int p1
   return counts;
 }
 
-KinshipCounts KinshipWith(const Kernels& kernels, const GenotypeMatrix& matrix, int p1, int p2) {
+KinshipCounts KinshipWith(const IbsKernelSet& kernels, const GenotypeMatrix& matrix, int p1, int p2) {
   KinshipCounts counts;
   const int words = matrix.Words();
   if (words == 0) return counts;
@@ -283,11 +287,21 @@ IbsCounts CountIbs(const GenotypeMatrix& matrix, int p1, int p2) {
   return CountWith(BestKernels(), matrix, p1, p2);
 }
 
+IbsCounter::IbsCounter() : kernels(&BestKernels()) {}
+
+IbsCounts IbsCounter::Count(const GenotypeMatrix& matrix, int p1, int p2) const {
+  return CountWith(*kernels, matrix, p1, p2);
+}
+
+KinshipCounts IbsCounter::Kinship(const GenotypeMatrix& matrix, int p1, int p2) const {
+  return KinshipWith(*kernels, matrix, p1, p2);
+}
+
 const char* ActiveKernel() { return BestKernels().name; }
 
 std::vector<std::string> AvailableKernels() {
   std::vector<std::string> names;
-  for (const Kernels& kernels : kernelSets) {
+  for (const IbsKernelSet& kernels : kernelSets) {
     if (ProcessorRuns(kernels)) names.push_back(kernels.name);
   }
   return names;
@@ -295,7 +309,7 @@ std::vector<std::string> AvailableKernels() {
 
 IbsCounts CountIbsWithKernel(const std::string& name, const GenotypeMatrix& matrix, int p1,
                              int p2) {
-  for (const Kernels& kernels : kernelSets) {
+  for (const IbsKernelSet& kernels : kernelSets) {
     if (name == kernels.name && ProcessorRuns(kernels)) return CountWith(kernels, matrix, p1, p2);
   }
   return CountIbs(matrix, p1, p2);
@@ -321,7 +335,7 @@ KinshipCounts CountKinship(const GenotypeMatrix& matrix, int p1, int p2) {
 
 KinshipCounts CountKinshipWithKernel(const std::string& name, const GenotypeMatrix& matrix,
                                      int p1, int p2) {
-  for (const Kernels& kernels : kernelSets) {
+  for (const IbsKernelSet& kernels : kernelSets) {
     if (name == kernels.name && ProcessorRuns(kernels)) {
       return KinshipWith(kernels, matrix, p1, p2);
     }

@@ -43,6 +43,21 @@ int IbsCountOfAlleles(uint32_t a1, uint32_t a2, uint32_t b1, uint32_t b2);
 // The counts of persons p1 and p2 over every marker of the matrix.
 IbsCounts CountIbs(const GenotypeMatrix& matrix, int p1, int p2);
 
+struct IbsKernelSet;
+
+// CountIbs and CountKinship with the variant chosen once, when the counter
+// is made: a pass over many pairs makes one and counts every pair with it,
+// so the processor's features are not asked again for each pair.
+class IbsCounter {
+ public:
+  IbsCounter();
+  IbsCounts Count(const GenotypeMatrix& matrix, int p1, int p2) const;
+  KinshipCounts Kinship(const GenotypeMatrix& matrix, int p1, int p2) const;
+
+ private:
+  const IbsKernelSet* kernels;
+};
+
 // The kernel variant CountIbs uses on this processor: "avx512" (AVX-512
 // with its vector popcount), "avx2", "popcnt" or "baseline".
 const char* ActiveKernel();

@@ -95,6 +95,7 @@ std::vector<RowBlock> MakeRowBlocks(const PairSlots& slots, int threads) {
 // markers 0 and is dropped later.
 void CountRowBlock(const GenotypeMatrix& matrix, const PairSlots& slots, const RowBlock& block,
                    PairRecord* records) {
+  const IbsCounter counter;
   const int tileColumns = 128;
   int columnsEnd = 0;
   for (int j = block.first; j <= block.last; j++) columnsEnd = std::max(columnsEnd, slots.end[j]);
@@ -103,7 +104,7 @@ void CountRowBlock(const GenotypeMatrix& matrix, const PairSlots& slots, const R
     for (int j = block.first; j <= block.last; j++) {
       const int kEnd = std::min(tileEnd, slots.end[j]);
       for (int k = std::max(tile, j + 1); k < kEnd; k++) {
-        IbsCounts counts = CountIbs(matrix, j, k);
+        IbsCounts counts = counter.Count(matrix, j, k);
         PairRecord& record = records[slots.start[j] + (k - j - 1)];
         record.person1 = static_cast<uint32_t>(j);
         record.person2 = static_cast<uint32_t>(k);

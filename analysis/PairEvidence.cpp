@@ -30,10 +30,11 @@ double Share(uint32_t part, uint32_t markers) {
 }
 
 // The kinship of a pair from the genotypes, or no kinship without them.
-KinshipCounts KinshipCountsOf(const PairStore& store, const PairRecord& record) {
+KinshipCounts KinshipCountsOf(const IbsCounter& counter, const PairStore& store,
+                              const PairRecord& record) {
   if (store.genotypes == nullptr) return KinshipCounts();
-  return CountKinship(*store.genotypes, static_cast<int>(record.person1),
-                      static_cast<int>(record.person2));
+  return counter.Kinship(*store.genotypes, static_cast<int>(record.person1),
+                         static_cast<int>(record.person2));
 }
 
 }  // namespace
@@ -148,7 +149,7 @@ PairEvidence EvidenceSource::Of(const PairRecord& record) const {
   evidence.ibs.ibs1 = record.ibs1;
   evidence.ibs.ibs2 = record.ibs2;
   evidence.ibs.ibs0 = record.markers - record.ibs1 - record.ibs2;
-  evidence.kin = KinshipCountsOf(store, record);
+  evidence.kin = KinshipCountsOf(counter, store, record);
   evidence.hethetShare = Share(evidence.kin.hethet, evidence.kin.markers);
   evidence.ibs0Share = Share(evidence.kin.ibs0, evidence.kin.markers);
   evidence.kinship = KingRobustKinship(evidence.kin);
@@ -173,10 +174,11 @@ std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads) {
   const int64_t count = static_cast<int64_t>(store.records.size());
   const int64_t part = 1 << 14;
   RunTasks(ThreadCount(threads), (count + part - 1) / part, [&](int64_t t) {
+    const IbsCounter counter;
     const int64_t end = std::min(count, (t + 1) * part);
     for (int64_t i = t * part; i < end; i++) {
       const PairRecord& record = store.records[i];
-      const KinshipCounts counts = KinshipCountsOf(store, record);
+      const KinshipCounts counts = KinshipCountsOf(counter, store, record);
       KinshipPoint& point = points[record.analysisIndex];
       point.kinship = static_cast<float>(KingRobustKinship(counts));
       point.ibs0Share = static_cast<float>(Share(counts.ibs0, counts.markers));

@@ -89,6 +89,7 @@ class EvidenceSource {
   };
 
   const PairStore& store;
+  const IbsCounter counter;
   std::vector<PersonFacts> facts;              // by person index
   std::vector<std::vector<double>> triangles;  // by family, rows by familyOrder
 };

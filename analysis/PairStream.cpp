@@ -197,6 +197,7 @@ void PairStreamer::Run(int64_t begin, int64_t end, int threads,
 
   std::atomic<size_t> next{0};
   RunTasks(threadCount, threadCount, [&](int64_t worker) {
+    const IbsCounter counter;
     std::vector<StreamedPair> piece;
     piece.reserve(PieceSize + 32 * 128);
     auto flush = [&] {
@@ -204,7 +205,7 @@ void PairStreamer::Run(int64_t begin, int64_t end, int threads,
       piece.clear();
     };
     auto add = [&](int j, int k, int64_t position) {
-      IbsCounts counts = CountIbs(matrix, j, k);
+      IbsCounts counts = counter.Count(matrix, j, k);
       if (counts.Markers() == 0) return;
       StreamedPair pair;
       pair.record.person1 = static_cast<uint32_t>(j);
