@@ -15,14 +15,8 @@ namespace {
 // Fraction bits of the fixed point.
 const int FractionBits = 128;
 
-// Adds value to words[index] and carries into the words above it.
-void AddAt(uint64_t words[3], int index, uint64_t value) {
-  for (int i = index; i < 3 && value != 0; i++) {
-    const uint64_t before = words[i];
-    words[i] += value;
-    value = words[i] < before ? 1 : 0;
-  }
-}
+// 128-bit arithmetic for the adds below (a GCC extension).
+__extension__ typedef unsigned __int128 Wide;
 
 // The centre and spread of one class: means 0, variances 1 and covariance
 // 0 for a class of at most one pair.
@@ -68,10 +62,21 @@ void ExactSum::AddNonZero(double value) {
     shift = 0;
   }
   PELMARK_CHECK(shift + 53 <= 3 * 64 - 8);
-  const int index = shift / 64;
-  const int offset = shift % 64;
-  AddAt(words, index, mantissa << offset);
-  if (offset != 0) AddAt(words, index + 1, mantissa >> (64 - offset));
+  // mantissa << shift lies within words 0 and 1 or within words 1 and 2:
+  // it is added to that pair as one 128-bit number (hot: five adds per
+  // pair scored), a carry out of words 0 and 1 going into word 2.
+  if (shift < 64) {
+    const Wide low = (static_cast<Wide>(words[1]) << 64) | words[0];
+    const Wide sum = low + (static_cast<Wide>(mantissa) << shift);
+    words[0] = static_cast<uint64_t>(sum);
+    words[1] = static_cast<uint64_t>(sum >> 64);
+    words[2] += sum < low ? 1 : 0;
+  } else {
+    const Wide high = (static_cast<Wide>(words[2]) << 64) | words[1];
+    const Wide sum = high + (static_cast<Wide>(mantissa) << (shift - 64));
+    words[1] = static_cast<uint64_t>(sum);
+    words[2] = static_cast<uint64_t>(sum >> 64);
+  }
 }
 
 void ExactSum::Merge(const ExactSum& other) {
