@@ -26,13 +26,20 @@ enum Stage { ScoreStage = 0, MeanStage, DeviationStage };
 
 uint64_t KeyOf(const PairRecord& record) { return NonNegativeKey(record.score); }
 
+// Pairs with the same marker and IBS counts have the same IBS mean and SD,
+// which then need not be worked out to compare them (ties on the score are
+// mostly such pairs).
+bool SameCounts(const PairRecord& a, const PairRecord& b) {
+  return a.markers == b.markers && a.ibs1 == b.ibs1 && a.ibs2 == b.ibs2;
+}
+
 // The order of two records of one stage, by that stage's key in the score
 // field and then by the keys after it.
 bool StageBefore(const PairRecord& a, const PairRecord& b, int stage) {
   if (stage == ScoreStage) return RanksBefore(a, b);
   const uint64_t keyA = KeyOf(a), keyB = KeyOf(b);
   if (keyA != keyB) return keyA < keyB;
-  if (stage == MeanStage) {
+  if (stage == MeanStage && !SameCounts(a, b)) {
     const double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
     if (sdA != sdB) return sdA < sdB;
   }
@@ -87,6 +94,11 @@ void SettleTie(PairRecord* begin, PairRecord* end, int stage) {
     std::sort(begin, end, [](const PairRecord& a, const PairRecord& b) {
       return a.analysisIndex < b.analysisIndex;
     });
+    return;
+  }
+  // Records that all have the same counts tie on every key but the last.
+  if (std::all_of(begin, end, [begin](const PairRecord& r) { return SameCounts(r, *begin); })) {
+    SettleTie(begin, end, DeviationStage);
     return;
   }
   const double kept = begin->score;
@@ -204,6 +216,7 @@ void SortStage(PairRecord* begin, PairRecord* end, int stage) {
 bool RanksBefore(const PairRecord& a, const PairRecord& b) {
   uint64_t keyA = NonNegativeKey(a.score), keyB = NonNegativeKey(b.score);
   if (keyA != keyB) return keyA < keyB;
+  if (SameCounts(a, b)) return a.analysisIndex < b.analysisIndex;
   double meanA = IbsMean(a), meanB = IbsMean(b);
   if (meanA != meanB) return meanA < meanB;
   double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
