@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include "ui/FormMetrics.h"
@@ -20,13 +21,22 @@ TWaitForm::TWaitForm(QWidget* parent)
   setObjectName(QStringLiteral("WaitForm"));
   setWindowTitle(QStringLiteral("Please Wait..."));
   setFont(FormFont());
-  setFixedSize(FromDesign96(298), FromDesign96(30));
+  // The design's window, and room for Cancel below the bar.
+  setFixedSize(FromDesign96(298), FromDesign96(30 + 32));
   Bar = new QProgressBar(this);
   Bar->setObjectName(QStringLiteral("Bar"));
   PlaceFromDesign96(Bar, 8, 8, 281, 16);
   Bar->setRange(0, 100);
   Bar->setValue(0);
   Bar->setTextVisible(false);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  PlaceFromDesign96(CancelButton, 111, 32, 75, 25);
+  connect(CancelButton, &QPushButton::clicked, this, [this] {
+    cancelClicked = true;
+    CancelButton->setEnabled(false);
+    emit cancelRequested();
+  });
   QScreen* screen = QGuiApplication::primaryScreen();
   QPoint origin = screen != nullptr ? screen->availableGeometry().topLeft() : QPoint();
   move(origin + QPoint(FromDesign96(404), FromDesign96(314)));
@@ -40,6 +50,8 @@ void TWaitForm::SetPosition(int position) {
 }
 
 void TWaitForm::Show() {
+  cancelClicked = false;
+  CancelButton->setEnabled(true);
   show();
   LetWindowDraw(true);
 }

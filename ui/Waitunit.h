@@ -1,10 +1,13 @@
 // TWaitForm: the progress window ("Please Wait...") shown while a pedigree
-// is analysed. It is the desktop program's ProgressSink.
+// is analysed, with a "Cancel" button below the bar that asks the analysis
+// to stop. It is a ProgressSink.
 //
-// The analysis runs inside the Load button's handler and never returns to
-// the event loop, so the window draws itself: showing it and moving the
-// bar repaint at once, and let the window system deliver paint events (no
-// user input) at most every few tens of milliseconds.
+// Called on the thread that runs the analysis when that is the window's
+// own thread (no event loop running), the window draws itself: showing it
+// and moving the bar repaint at once, and let the window system deliver
+// paint events (no user input) at most every few tens of milliseconds. An
+// analysis on a worker thread reaches it through a LoadProgress
+// (BackgroundLoad.h) instead.
 #ifndef PELMARK_UI_WAITUNIT_H_
 #define PELMARK_UI_WAITUNIT_H_
 
@@ -14,6 +17,7 @@
 #include "analysis/Progress.h"
 
 class QProgressBar;
+class QPushButton;
 
 class TWaitForm : public QDialog, public ProgressSink {
   Q_OBJECT
@@ -31,6 +35,13 @@ class TWaitForm : public QDialog, public ProgressSink {
   int BarMaximum() const;
   int BarPosition() const;
 
+  // Whether Cancel was clicked since the window was last shown.
+  bool CancelClicked() const { return cancelClicked; }
+
+ signals:
+  // Cancel was clicked: the analysis should stop.
+  void cancelRequested();
+
  protected:
   // The window has no close button; Escape does not close it either.
   // (Close requests are not refused: the application closes every window
@@ -43,7 +54,9 @@ class TWaitForm : public QDialog, public ProgressSink {
   void LetWindowDraw(bool force);
 
   QProgressBar* Bar = nullptr;
+  QPushButton* CancelButton = nullptr;
   QElapsedTimer sinceLastDraw;
+  bool cancelClicked = false;
 };
 
 #endif  // PELMARK_UI_WAITUNIT_H_

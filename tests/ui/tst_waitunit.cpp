@@ -1,6 +1,8 @@
 // The progress window as the analysis's progress sink.
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "ui/Waitunit.h"
@@ -28,6 +30,25 @@ class TestWaitUnit : public QObject {
     QVERIFY(form.isVisible());
     sink.Hide();
     QVERIFY(!form.isVisible());
+  }
+
+  // Cancel asks once and is ready again at the next showing.
+  void cancelAsksTheLoadToStop() {
+    TWaitForm form;
+    QSignalSpy asked(&form, &TWaitForm::cancelRequested);
+    form.Show();
+    auto* cancel = form.findChild<QPushButton*>(QStringLiteral("CancelButton"));
+    QVERIFY(cancel != nullptr && cancel->isVisible() && cancel->isEnabled());
+    QVERIFY(!form.CancelClicked());
+    cancel->click();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(form.CancelClicked());
+    QVERIFY(!cancel->isEnabled());
+    form.Hide();
+    form.Show();
+    QVERIFY(!form.CancelClicked());
+    QVERIFY(cancel->isEnabled());
+    form.Hide();
   }
 };
 
