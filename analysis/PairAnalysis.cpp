@@ -181,10 +181,11 @@ void BuildLayoutAndRead(const char* path, const std::string_view* text,
   const std::string map = text != nullptr ? std::string() : MarkerMapBeside(path);
   if (!map.empty()) chosen = ChosenMapMarkers(map, path, options.markers, options.chromosomes);
   BuildLoadLayout(pedigree, options.skipFirst, options.markers, chosen);
+  const StopRequest stop = ReportedProgress(options.progress).AsStopRequest();
   if (text != nullptr) {
-    RaiseIfError(pedigree.ReadText(text->data(), text->size()));
+    RaiseIfError(pedigree.ReadText(text->data(), text->size(), stop));
   } else {
-    RaiseIfError(pedigree.LoadFile(path));
+    RaiseIfError(pedigree.LoadFile(path, stop));
   }
 }
 
@@ -236,7 +237,7 @@ GenotypeMatrix LoadGenotypes(const char* path, const std::string_view* text,
       fileset.Open(options.chromosomes, pedigree);
       progress.CheckStop();
       if (checkPairBound) CheckPairsOf(pedigree, options);
-      matrix = fileset.ReadGenotypes(pedigree, options.threads);
+      matrix = fileset.ReadGenotypes(pedigree, options.threads, options.progress);
       break;
     }
     case InputForm::Vcf: {
@@ -244,6 +245,7 @@ GenotypeMatrix LoadGenotypes(const char* path, const std::string_view* text,
       read.chromosomes = options.chromosomes;
       read.haploidAsHomozygous = options.haploidAsHomozygous;
       read.threads = options.threads;
+      read.progress = options.progress;
       matrix = ReadVcfGenotypes(path, options.pedigreeFile, read, pedigree);
       progress.CheckStop();
       if (checkPairBound) CheckPairsOf(pedigree, options);

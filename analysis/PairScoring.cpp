@@ -50,6 +50,19 @@ void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int thr
   OrderPairsByScore(store, threads);
 }
 
+ErrorOutcome ScorePairsUnlessStopped(PairStore& store, bool useMahalanobis, int minGenotypes,
+                                     ProgressSink* progress, int threads) {
+  return CatchErrors([&] {
+    // The sums do not depend on the records' order, so they come first,
+    // while the store is still as it was.
+    const PairScorer scorer(SumPairs(store, minGenotypes, threads, progress), useMahalanobis);
+    ReportedProgress(progress).CheckStop();
+    RestoreAnalysisOrder(store, threads);
+    ScoreIncludedPairs(store, minGenotypes, threads, scorer);
+    OrderPairsByScore(store, threads);
+  });
+}
+
 void ScoreClassic(PairStore& store, int minGenotypes, int threads) {
   ScorePairs(store, false, minGenotypes, threads);
 }

@@ -8,9 +8,18 @@
 #define PELMARK_ANALYSIS_PAIRSCORING_H_
 
 #include "analysis/PairStore.h"
+#include "analysis/Progress.h"
+#include "lib/Error.h"
 
 // Scores (AssignScores) and orders (OrderPairsByScore) the pairs.
 void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
+// ScorePairs that asks progress (when given) whether to stop while it sums
+// the classes, the part that only reads the store: a stop there gives the
+// ErrorKind::Cancelled error and leaves store exactly as it was. Once it
+// writes (scores, then the order) it runs to the end.
+[[nodiscard]] ErrorOutcome ScorePairsUnlessStopped(PairStore& store, bool useMahalanobis,
+                                                   int minGenotypes, ProgressSink* progress,
+                                                   int threads = 0);
 // ScorePairs with the Classic score: the larger of the two standardised
 // distances from the class centre.
 void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);

@@ -162,11 +162,13 @@ void PairSums::Merge(const PairSums& other) {
   pairs += other.pairs;
 }
 
-PairSums SumPairs(const PairStore& store, int minGenotypes, int threads) {
+PairSums SumPairs(const PairStore& store, int minGenotypes, int threads,
+                  ProgressSink* progress) {
   const int64_t count = store.Count();
   const int64_t chunk = 1 << 16;
   const int64_t tasks = (count + chunk - 1) / chunk;
   std::vector<PairSums> parts(static_cast<size_t>(tasks));
+  const ReportedProgress reported(progress);
   RunTasks(ThreadCount(threads), tasks, [&](int64_t task) {
     const int64_t end = std::min(count, (task + 1) * chunk);
     PairSums& sums = parts[static_cast<size_t>(task)];
@@ -176,7 +178,7 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads) {
       sums.Add(IbsMean(record), IbsStdDev(record), record.relationship,
                static_cast<int64_t>(record.markers) > minGenotypes);
     }
-  });
+  }, [&reported] { reported.CheckStop(); });
   PairSums total;
   for (const PairSums& part : parts) total.Merge(part);
   return total;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "analysis/PairStore.h"
+#include "analysis/Progress.h"
 
 // The exact sum of non-negative doubles from 2^-128 up to 2^55 (the
 // IBS means and deviations of pairs and their products lie far inside),
@@ -82,7 +83,10 @@ struct PairSums {
 };
 
 // The class sums of store's pairs, on `threads` threads (0: one per core).
-PairSums SumPairs(const PairStore& store, int minGenotypes, int threads = 0);
+// Asks progress (when given) between blocks of pairs whether to stop, and
+// then raises the ErrorKind::Cancelled error.
+PairSums SumPairs(const PairStore& store, int minGenotypes, int threads = 0,
+                  ProgressSink* progress = nullptr);
 
 // The outlier score of a pair from the class sums: the Classic score (the
 // larger of the two standardised distances from the class centre, each

@@ -232,7 +232,8 @@ void PlinkFileset::CheckBed(const unsigned char* magic, long long magicBytes, lo
                expected, size < expected ? "truncated" : "longer");
 }
 
-GenotypeMatrix PlinkFileset::ReadGenotypes(const Pedigree& pedigree, int threads) const {
+GenotypeMatrix PlinkFileset::ReadGenotypes(const Pedigree& pedigree, int threads,
+                                           ProgressSink* progress) const {
   const int samples = static_cast<int>(rowOfFamLine.size());
   GenotypeMatrix matrix = GenotypeMatrix::WithPlanesUnset(pedigree.personCount, ChosenMarkers(), 0);
   const size_t rowBytes = (static_cast<size_t>(samples) + 3) / 4;
@@ -247,6 +248,6 @@ GenotypeMatrix PlinkFileset::ReadGenotypes(const Pedigree& pedigree, int threads
   for (size_t i = 0; i < chosen.size(); i++) {
     rows[i] = bytes + 3 + rowBytes * static_cast<size_t>(chosen[i]);
   }
-  FillPlanesFromSnpMajor(rows, samples, rowOfFamLine, threads, matrix);
+  FillPlanesFromSnpMajor(rows, samples, rowOfFamLine, threads, matrix, progress);
   return matrix;
 }

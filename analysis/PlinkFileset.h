@@ -20,6 +20,7 @@
 
 #include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeMatrix.h"
+#include "analysis/Progress.h"
 #include "lib/LineSource.h"
 #include "pedigree/Pedigree.h"
 
@@ -45,8 +46,10 @@ class PlinkFileset {
   int ChosenMarkers() const { return static_cast<int>(chosen.size()); }
 
   // The genotypes of the kept markers for every person of the pedigree
-  // Open filled. REQUIRES: Open has run.
-  GenotypeMatrix ReadGenotypes(const Pedigree& pedigree, int threads) const;
+  // Open filled; asks progress (when given) whether to stop between blocks
+  // of markers. REQUIRES: Open has run.
+  GenotypeMatrix ReadGenotypes(const Pedigree& pedigree, int threads,
+                               ProgressSink* progress = nullptr) const;
 
  private:
   // Reads the .fam's text into pedigree and notes each line's person.

@@ -5,3 +5,8 @@
 void ReportedProgress::CheckStop() const {
   if (sink_ != nullptr && sink_->StopRequested()) RaiseCancelled();
 }
+
+StopRequest ReportedProgress::AsStopRequest() const {
+  if (sink_ == nullptr) return {};
+  return [sink = sink_] { return sink->StopRequested(); };
+}

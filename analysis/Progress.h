@@ -12,6 +12,8 @@
 #ifndef PELMARK_ANALYSIS_PROGRESS_H_
 #define PELMARK_ANALYSIS_PROGRESS_H_
 
+#include "lib/StopRequest.h"
+
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
@@ -45,6 +47,9 @@ class ReportedProgress {
     if (sink_ != nullptr) sink_->Hide();
   }
   void CheckStop() const;
+  // The sink's StopRequested as a StopRequest for the lower layers (the
+  // Linkage reader); empty without a sink.
+  StopRequest AsStopRequest() const;
 
  private:
   ProgressSink* sink_;

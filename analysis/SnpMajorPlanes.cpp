@@ -48,7 +48,7 @@ void TransposeBits64(uint64_t block[64]) {
 
 void FillPlanesFromSnpMajor(const std::vector<const uint8_t*>& rows, int samples,
                             const std::vector<int>& rowOfSample, int threads,
-                            GenotypeMatrix& matrix) {
+                            GenotypeMatrix& matrix, ProgressSink* progress) {
   const int markers = static_cast<int>(rows.size());
   PELMARK_CHECK(markers == matrix.BiallelicMarkers());
   PELMARK_CHECK(static_cast<int>(rowOfSample.size()) == samples);
@@ -68,6 +68,7 @@ void FillPlanesFromSnpMajor(const std::vector<const uint8_t*>& rows, int samples
     std::fill(planes + words, planes + 2 * words, ~uint64_t{0});
   }
 
+  const ReportedProgress reported(progress);
   RunTasks(ThreadCount(threads), tasks, [&](int64_t task) {
     const int firstWord = static_cast<int>(task) * wordsPerTask;
     const int endWord = std::min(words, firstWord + wordsPerTask);
@@ -105,5 +106,5 @@ void FillPlanesFromSnpMajor(const std::vector<const uint8_t*>& rows, int samples
         }
       }
     }
-  });
+  }, [&reported] { reported.CheckStop(); });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/GenotypeMatrix.h"
+#include "analysis/Progress.h"
 
 // The 2-bit code of a genotype with this many copies of the first allele
 // (0, 1, 2, or GenotypeMatrix::Untyped).
@@ -29,10 +30,12 @@ inline uint8_t SnpMajorCode(int copies) {
 // so the matrix may come from GenotypeMatrix::WithPlanesUnset. Runs on
 // `threads` threads (0: one per core). REQUIRES: rows.size() equals
 // matrix.BiallelicMarkers(); rowOfSample has `samples` entries, each
-// below matrix.Persons(), no two the same.
+// below matrix.Persons(), no two the same. Asks progress (when given)
+// between blocks of markers whether to stop, and then raises the
+// ErrorKind::Cancelled error (matrix half filled).
 void FillPlanesFromSnpMajor(const std::vector<const uint8_t*>& rows, int samples,
                             const std::vector<int>& rowOfSample, int threads,
-                            GenotypeMatrix& matrix);
+                            GenotypeMatrix& matrix, ProgressSink* progress = nullptr);
 
 // The transposition of a 64x64 bit block: bit c of word r goes to bit r of
 // word c. Exposed for tests.

@@ -177,8 +177,12 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
   int biallelicSites = 0, multiallelicSites = 0, maxAlleles = 0;
   std::vector<signed char> chosenContig;  // by contig id: -1 unknown, 0 no, 1 yes
   long long recordNumber = 0;
+  const ReportedProgress progress(options.progress);
 
   for (;;) {
+    // Records of many samples take a while each: the caller's stop request
+    // is looked at every 1024 of them.
+    if (recordNumber % 1024 == 1023) progress.CheckStop();
     const int status = bcf_read(input.file, input.header, input.record);
     if (status == -1) break;
     recordNumber++;
@@ -247,7 +251,7 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
       pedigree.personCount, biallelicSites, multiallelicSites, std::max(maxAlleles, 1));
   std::vector<const uint8_t*> rows(static_cast<size_t>(biallelicSites));
   for (int i = 0; i < biallelicSites; i++) rows[i] = snpRows.data() + rowBytes * i;
-  FillPlanesFromSnpMajor(rows, samples, rowOfSample, options.threads, matrix);
+  FillPlanesFromSnpMajor(rows, samples, rowOfSample, options.threads, matrix, options.progress);
   for (int m = 0; m < multiallelicSites; m++) {
     const uint32_t* codes = multiallelic.data() + static_cast<size_t>(m) * 2 * samples;
     for (int s = 0; s < samples; s++) {
@@ -262,7 +266,8 @@ GenotypeMatrix ReadOpenVcf(VcfFile& input, int64_t inputBytes, const std::string
 GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& pedigreePath,
                                 const VcfReadOptions& options, Pedigree& pedigree) {
   BuildLoadLayout(pedigree, 0, 0);
-  RaiseIfError(pedigree.LoadFile(pedigreePath.c_str()));
+  RaiseIfError(pedigree.LoadFile(pedigreePath.c_str(),
+                                 ReportedProgress(options.progress).AsStopRequest()));
 
   QuietHtslib quiet;
   VcfFile input;

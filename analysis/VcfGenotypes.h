@@ -25,12 +25,16 @@
 
 #include "analysis/ChromosomeChoice.h"
 #include "analysis/GenotypeMatrix.h"
+#include "analysis/Progress.h"
 #include "pedigree/Pedigree.h"
 
 struct VcfReadOptions {
   ChromosomeChoice chromosomes;
   bool haploidAsHomozygous = false;
   int threads = 0;  // threads for filling the planes; 0: one per core
+  // Asked every thousand or so records whether to stop (not owned; nullptr:
+  // never): a stop raises the ErrorKind::Cancelled error.
+  ProgressSink* progress = nullptr;
 };
 
 // Reads pedigreePath into pedigree (new and empty), then the genotypes of

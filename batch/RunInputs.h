@@ -4,7 +4,8 @@
 // An output that names an input by any spelling (another path, a symbolic
 // or hard link) would destroy it: the run refuses it before anything is
 // read. A pipe, a FIFO or a device cannot be opened twice (once by the
-// probe, once by the reader): its bytes are read once into memory.
+// probe, once by the reader): its bytes are read once into memory
+// (lib/InputOnce.h).
 #ifndef PELMARK_BATCH_RUNINPUTS_H_
 #define PELMARK_BATCH_RUNINPUTS_H_
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "batch/BatchOptions.h"
+#include "lib/InputOnce.h"
 
 // The files the run reads: the Linkage file; the .bed, .bim and .fam of a
 // PLINK fileset; the VCF or BCF file and its pedigree file.
@@ -19,14 +21,5 @@ std::vector<std::string> InputFilesOf(const BatchOptions& options);
 
 // True when both paths name one existing file (same device and inode).
 bool SameExistingFile(const std::string& a, const std::string& b);
-
-// True when path names a regular file (following links).
-bool IsRegularFile(const std::string& path);
-
-// Reads everything at path once into *text. A zero byte ends the reading
-// after the block that holds it (the probe and the reader then say where
-// it is), so that an endless device of zeros is not read forever. False
-// when path cannot be opened or read.
-bool ReadInputOnce(const std::string& path, std::string* text);
 
 #endif  // PELMARK_BATCH_RUNINPUTS_H_

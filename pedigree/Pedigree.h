@@ -16,6 +16,7 @@
 
 #include "lib/BlockArena.h"
 #include "lib/Error.h"
+#include "lib/StopRequest.h"
 #include "lib/TirveshString.h"
 #include "pedigree/Family.h"
 #include "pedigree/PedigreeDescription.h"
@@ -33,7 +34,12 @@ class Pedigree {
 
   // Reads the named file (Error "Couldn't open pedigree file %s" when it
   // cannot be opened or is a folder), then prepares the pedigree.
-  [[nodiscard]] ErrorOutcome LoadFile(const char* fileName);
+  //
+  // Each read asks stop (when given) every few thousand lines or megabytes
+  // whether to go on, so that a stop takes effect within a fraction of a
+  // second in any file: when it says stop, the read ends with the
+  // ErrorKind::Cancelled error.
+  [[nodiscard]] ErrorOutcome LoadFile(const char* fileName, const StopRequest& stop = {});
   // Reads every line of an open text file, then runs Prepare. Merges into
   // persons of earlier reads (their arrays then cover the registry). A new
   // person gets genotype slots up to the largest marker index of `columns`,
@@ -41,9 +47,10 @@ class Pedigree {
   // program with "Couldn't read pedigree file". The stream is read ahead in
   // large blocks; what was read beyond the last line used (an "end" line)
   // is given back where the stream can seek.
-  [[nodiscard]] ErrorOutcome ReadFile(FILE* input);
+  [[nodiscard]] ErrorOutcome ReadFile(FILE* input, const StopRequest& stop = {});
   // As ReadFile, from the size bytes at data (the whole file in memory).
-  [[nodiscard]] ErrorOutcome ReadText(const char* data, size_t size);
+  [[nodiscard]] ErrorOutcome ReadText(const char* data, size_t size,
+                                      const StopRequest& stop = {});
 
   // Sorts, checks duplicates, links parents, builds families.
   [[nodiscard]] ErrorOutcome Prepare();
@@ -74,7 +81,7 @@ class Pedigree {
  private:
   // The reading of ReadFile and ReadText, and the preparing of Prepare;
   // they raise their errors (RaiseError).
-  void ReadLines(LineSource& lines);
+  void ReadLines(LineSource& lines, const StopRequest& stop);
   void PrepareOrRaise();
 
   // The genotype arrays of the persons the reader makes, in a few large

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,11 @@
 namespace {
 
 const char* const internalErrorMessage = "Inconsistent Pedigree Description -- Internal Error";
+
+// How often the reader asks whether to stop: after this many lines or this
+// many bytes, whichever comes first (a few milliseconds of reading).
+const int StopCheckLines = 4096;
+const int64_t StopCheckBytes = int64_t{1} << 20;
 
 // One field of a line: the bytes [begin, end), never empty, never holding a
 // zero byte.
@@ -308,7 +314,7 @@ bool IsDirectory(FILE* file) {
 
 }  // namespace
 
-ErrorOutcome Pedigree::LoadFile(const char* fileName) {
+ErrorOutcome Pedigree::LoadFile(const char* fileName, const StopRequest& stop) {
   FILE* input = fopen(fileName, "r");
   // A directory opens for reading on some systems but yields no lines.
   if (input != nullptr && IsDirectory(input)) {
@@ -318,26 +324,26 @@ ErrorOutcome Pedigree::LoadFile(const char* fileName) {
   if (input == nullptr) {
     return CatchErrors([&] { RaiseError("Couldn't open pedigree file %s", fileName); });
   }
-  ErrorOutcome outcome = ReadFile(input);
+  ErrorOutcome outcome = ReadFile(input, stop);
   fclose(input);
   return outcome;
 }
 
-ErrorOutcome Pedigree::ReadFile(FILE* input) {
+ErrorOutcome Pedigree::ReadFile(FILE* input, const StopRequest& stop) {
   return CatchErrors([&] {
     LineSource lines(input);
-    ReadLines(lines);
+    ReadLines(lines, stop);
   });
 }
 
-ErrorOutcome Pedigree::ReadText(const char* data, size_t size) {
+ErrorOutcome Pedigree::ReadText(const char* data, size_t size, const StopRequest& stop) {
   return CatchErrors([&] {
     LineSource lines(data, size);
-    ReadLines(lines);
+    ReadLines(lines, stop);
   });
 }
 
-void Pedigree::ReadLines(LineSource& lines) {
+void Pedigree::ReadLines(LineSource& lines, const StopRequest& stop) {
   // New persons get genotype slots for this layout's markers only, not for
   // every marker an earlier, wider load registered.
   const int genotypeSlots = CheckLayout(columns, registry);
@@ -350,6 +356,8 @@ void Pedigree::ReadLines(LineSource& lines) {
   TirveshString scratch;
   char* line = nullptr;
   int length = 0;
+  int linesToCheck = StopCheckLines;
+  int64_t bytesToCheck = StopCheckBytes;
 
   for (;;) {
     if (!lines.Next(&line, &length)) {
@@ -357,6 +365,12 @@ void Pedigree::ReadLines(LineSource& lines) {
       if (lines.ReadFailed()) RaiseError("Couldn't read pedigree file");
       ReportNoText(lines, "pedigree file");
       break;
+    }
+    bytesToCheck -= length + 1;
+    if (--linesToCheck == 0 || bytesToCheck <= 0) {
+      if (StopAsked(stop)) RaiseCancelled();
+      linesToCheck = StopCheckLines;
+      bytesToCheck = StopCheckBytes;
     }
     // Only the tokens the layout uses are split off; a shorter count means
     // the line holds no more.
