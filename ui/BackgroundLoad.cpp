@@ -2,38 +2,65 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <exception>
 #include <memory>
 
 #include "ui/Waitunit.h"
 
-void RunInBackground(TWaitForm* form, const std::function<void(ProgressSink* sink)>& work) {
+BackgroundLoad::~BackgroundLoad() {
+  RequestStop();
+  if (thread != nullptr) thread->wait();
+}
+
+void BackgroundLoad::RequestStop() {
+  if (running != nullptr) running->RequestStop();
+}
+
+void BackgroundLoad::Run(TWaitForm* window,
+                         const std::function<void(ProgressSink* sink)>& work) {
+  if (window == nullptr) {
+    work(nullptr);
+    return;
+  }
   LoadProgress progress;
-  const Qt::WindowModality modality = form->windowModality();
-  form->setWindowModality(Qt::ApplicationModal);
-  QObject::connect(&progress, &LoadProgress::maximumChanged, form, &TWaitForm::SetMaximum,
+  QObject::connect(&progress, &LoadProgress::maximumChanged, window, &TWaitForm::SetMaximum,
                    Qt::QueuedConnection);
-  QObject::connect(&progress, &LoadProgress::positionChanged, form, &TWaitForm::SetPosition,
-                   Qt::QueuedConnection);
-  // The worker waits for the window to be up, so a Cancel clicked as soon
-  // as it shows is seen by the work's next check.
-  QObject::connect(&progress, &LoadProgress::showRequested, form, &TWaitForm::Show,
-                   Qt::BlockingQueuedConnection);
-  QObject::connect(&progress, &LoadProgress::hideRequested, form, &TWaitForm::Hide,
+  QObject::connect(&progress, &LoadProgress::positionChanged, window, &TWaitForm::SetPosition,
                    Qt::QueuedConnection);
   const QMetaObject::Connection cancel = QObject::connect(
-      form, &TWaitForm::cancelRequested, form, [&progress] { progress.RequestStop(); });
+      window, &TWaitForm::cancelRequested, window, [&progress] { progress.RequestStop(); });
+  running = &progress;
 
+  // Up before the work starts, so that a Cancel clicked as soon as it
+  // shows is seen by the work's first check.
+  const Qt::WindowModality modality = window->windowModality();
+  window->setWindowModality(Qt::ApplicationModal);
+  window->SetDrawnByEventLoop(true);
+  window->Show();
+
+  std::exception_ptr escaped;
   QEventLoop loop;
-  std::unique_ptr<QThread> thread(QThread::create([&work, &progress] { work(&progress); }));
-  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+  std::unique_ptr<QThread> worker(QThread::create([&work, &progress, &escaped] {
+    try {
+      work(&progress);
+    } catch (...) {
+      escaped = std::current_exception();
+    }
+  }));
+  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
                    Qt::QueuedConnection);
-  thread->start();
+  thread = worker.get();
+  worker->start();
   loop.exec();
-  thread->wait();
+  if (!worker->isFinished()) progress.RequestStop();
+  worker->wait();
+  thread = nullptr;
+  running = nullptr;
 
   QObject::disconnect(cancel);
-  // Queued calls still on their way go with progress.
-  QObject::disconnect(&progress, nullptr, form, nullptr);
-  form->Hide();
-  form->setWindowModality(modality);
+  QObject::disconnect(&progress, nullptr, window, nullptr);
+  window->Hide();
+  window->SetDrawnByEventLoop(false);
+  window->setWindowModality(modality);
+  if (escaped) std::rethrow_exception(escaped);
 }

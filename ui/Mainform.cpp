@@ -44,6 +44,7 @@
 #include "analysis/PairTable.h"
 #include "analysis/PedigreeProbe.h"
 #include "analysis/PersonSuspects.h"
+#include "lib/InputOnce.h"
 #include "ui/Aboutbox.h"
 #include "ui/Changetitle.h"
 #include "drawing/ChartImage.h"
@@ -61,6 +62,7 @@
 #include "drawing/PainterCanvas.h"
 #include "ui/Personsunit.h"
 #include "ui/ProgramIcon.h"
+#include "ui/Waitunit.h"
 
 namespace {
 
@@ -88,6 +90,39 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// What a load hands back from the worker thread: the new pairs, scored and
+// ordered, with their axis ranges and, when the kinship view shows, their
+// kinship points; or why there are none.
+struct LoadedPairs {
+  PairStore store;
+  std::vector<KinshipPoint> kinshipPoints;
+  ErrorOutcome failure;
+};
+
+// What the choices of the main window make of a load's new pairs.
+struct ScoreChoice {
+  bool useMahalanobis = false;
+  int minGenotypes = 0;
+  bool kinshipView = false;
+};
+
+// The part of a load that touches no window, for the worker thread: the
+// analysis of the input at path (or of text, when given: Linkage text read
+// once), scoring and axis ranges, and kinship points when they are shown,
+// reporting to sink and stopping when it asks.
+void AnalyseAndScore(const QByteArray& path, const std::string* text, AnalysisOptions options,
+                     const ScoreChoice& choice, ProgressSink* sink, LoadedPairs& into) {
+  options.progress = sink;
+  into.failure = text != nullptr ? AnalysePedigreeText(*text, options, into.store)
+                                 : AnalysePedigreeFile(path.constData(), options, into.store);
+  if (into.failure) return;
+  into.failure =
+      ScorePairsUnlessStopped(into.store, choice.useMahalanobis, choice.minGenotypes, sink);
+  if (into.failure) return;
+  ComputeAxisRanges(into.store);
+  if (choice.kinshipView) into.kinshipPoints = KinshipPoints(into.store, 0);
+}
 
 // The one local file a drag carries (a genotype file from a file
 // manager); empty for anything else.
@@ -244,6 +279,7 @@ void TMainScreen::OpenRecentFile(const QString& fileName) {
 }
 
 void TMainScreen::closeEvent(QCloseEvent* event) {
+  load.RequestStop();
   if (settings != nullptr) settings->SetWindowGeometry(saveGeometry());
   QWidget::closeEvent(event);
 }
@@ -371,23 +407,43 @@ void TMainScreen::LoadButtonClick() {
 }
 
 void TMainScreen::LoadFile(const QString& fileName) {
+  if (load.Running()) return;
   DialogSeam& dialogs = DialogSeam::Current();
   QByteArray path = QFile::encodeName(fileName);
 
+  // Linkage text that is no regular file (a pipe, a FIFO) cannot be opened
+  // twice: it is read once, and the probe and the analysis read the bytes.
+  const InputForm form = InputFormOf(path.toStdString());
+  const bool readOnce = form == InputForm::Linkage && !IsRegularFile(path.toStdString());
+  std::string inputText;
+  if (readOnce) {
+    bool read = false;
+    bool cancelled = false;
+    load.Run(progressWindow, [&](ProgressSink* sink) {
+      read = ReadInputOnce(path.toStdString(), &inputText, ReportedProgress(sink).AsStopRequest());
+      cancelled = sink != nullptr && sink->StopRequested();
+    });
+    if (cancelled) return;
+    if (!read) inputText.clear();  // the probe then finds nothing
+  }
+
   // Only Linkage text has data columns to probe and skip; its chromosomes
   // can be chosen when a .map lies beside it.
-  const InputForm form = InputFormOf(path.toStdString());
   int dataColumns = loadOptionsForm->DataColumnCount();
   if (form == InputForm::Linkage) {
-    if (!ProbePedigreeFile(path.constData(), &dataColumns)) {
+    const bool probed = readOnce ? ProbePedigreeText(inputText.data(), inputText.size(),
+                                                     &dataColumns)
+                                 : ProbePedigreeFile(path.constData(), &dataColumns);
+    if (!probed) {
       dialogs.ErrorBox(this, QStringLiteral("There is a problem with the pedigree file"),
                        QMessageBox::Cancel);
       return;
     }
     loadOptionsForm->SetDataColumnCount(dataColumns);
   }
+  // Text read once is analysed without a marker map.
   const bool chromosomes =
-      form != InputForm::Linkage || !MarkerMapBeside(path.toStdString()).empty();
+      form != InputForm::Linkage || (!readOnce && !MarkerMapBeside(path.toStdString()).empty());
   loadOptionsForm->SetInput(form, chromosomes, fileName);
 
   const auto remembered = settings != nullptr ? settings->Load() : std::nullopt;
@@ -406,7 +462,18 @@ void TMainScreen::LoadFile(const QString& fileName) {
   options.pedigreeFile = QFile::encodeName(loadOptionsForm->PedigreeFileName()).toStdString();
   options.chromosomes = loadOptionsForm->Chromosomes();
   options.allPairs = loadOptionsForm->AllPairsChosen();
-  options.progress = progressSink;
+
+  // The new pairs are made on the worker thread from copies of the
+  // choices; the window keeps showing the current ones meanwhile.
+  const ScoreChoice choice{useMahalanobis, view.minGenotypes, view.kinshipPoints != nullptr};
+  LoadedPairs loaded;
+  load.Run(progressWindow, [&](ProgressSink* sink) {
+    AnalyseAndScore(path, readOnce ? &inputText : nullptr, options, choice, sink, loaded);
+  });
+  if (loaded.failure && loaded.failure->kind == ErrorKind::Cancelled) return;
+  // A file that cannot be analysed ends the program, as it always has:
+  // the error box, then exit status 1.
+  if (loaded.failure) EndWithFatalError(loaded.failure->message.c_str());
   {
     WaitCursor hourglass;
     view.selectedFamily = "";
@@ -415,14 +482,8 @@ void TMainScreen::LoadFile(const QString& fileName) {
     resetZoomAction->setEnabled(false);
     if (personsForm != nullptr) personsForm->Clear();
     evidence.reset();
-    // A file that cannot be analysed ends the program, as it always has:
-    // the error box, then exit status 1.
-    if (const ErrorOutcome failure = AnalysePedigreeFile(path.constData(), options, store)) {
-      EndWithFatalError(failure->message.c_str());
-    }
-    ScorePairs(store, useMahalanobis, view.minGenotypes);
-    ComputeAxisRanges(store);
-    kinshipPoints.clear();
+    store = std::move(loaded.store);
+    kinshipPoints = std::move(loaded.kinshipPoints);
     if (view.kinshipPoints != nullptr) SetKinshipAxes(true);
     RedrawChart();
   }

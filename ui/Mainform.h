@@ -28,7 +28,7 @@
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
-#include "analysis/Progress.h"
+#include "ui/BackgroundLoad.h"
 
 class ColorShape;
 class DesktopSettings;
@@ -47,6 +47,7 @@ class TChangeTitleForm;
 class TLoadOptionsForm;
 class TOptionsDialog;
 class TPersonsForm;
+class TWaitForm;
 
 class TMainScreen : public QWidget {
   Q_OBJECT
@@ -58,8 +59,9 @@ class TMainScreen : public QWidget {
   // Not owned.
   void SetForms(TChangeTitleForm* changeTitleForm, TLoadOptionsForm* loadOptionsForm,
                 TAboutBox* aboutBox, TOptionsDialog* optionsDialog);
-  // Where a load reports its progress (not owned; nullptr: nowhere).
-  void SetProgressSink(ProgressSink* sink) { progressSink = sink; }
+  // The progress window of loads (not owned; nullptr: loads run on the
+  // user-interface thread and report nowhere).
+  void SetProgressWindow(TWaitForm* window) { progressWindow = window; }
 
   // What the chart shows: title, selected family, minimum genotypes, class
   // colours and visibility.
@@ -105,7 +107,13 @@ class TMainScreen : public QWidget {
   // Open file, probe, Load dialog, analysis, scoring and repaint.
   void LoadButtonClick();
   // The Load command on a file already chosen (by the open dialog, or
-  // dropped on the window): probe, Load dialog, analysis, scoring, repaint.
+  // dropped on the window): probe, Load dialog, then analysis, scoring and
+  // axis ranges on a worker thread into a new store while the progress
+  // window shows, then repaint. Cancel in the progress window leaves
+  // everything as it was; a failed analysis ends the program with its
+  // message (EndWithFatalError). Linkage text that is no regular file (a
+  // pipe, a FIFO) is read once, on the worker thread, before the probe.
+  // Does nothing while another load runs.
   void LoadFile(const QString& fileName);
   // Reads the minimum genotypes leniently from the box, rescores, repaints.
   void GenotypesBoxChange();
@@ -141,7 +149,8 @@ class TMainScreen : public QWidget {
   // starts Load with that file.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Remembers the window's geometry.
+  // Remembers the window's geometry; asks a load in progress to stop (the
+  // load then ends as cancelled, once its worker has stopped).
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -205,10 +214,12 @@ class TMainScreen : public QWidget {
   TLoadOptionsForm* loadOptionsForm = nullptr;  // not owned
   TAboutBox* aboutBox = nullptr;                // not owned
   TOptionsDialog* optionsDialog = nullptr;      // not owned
-  ProgressSink* progressSink = nullptr;         // not owned
+  TWaitForm* progressWindow = nullptr;          // not owned
   TPersonsForm* personsForm = nullptr;          // owned; made when first needed
 
   PairStore store;
+  // The load running on a worker thread, if any.
+  BackgroundLoad load;
   // Of the current load, made when first needed: the pairs' places in the
   // kinship view and the source of their evidence.
   std::vector<KinshipPoint> kinshipPoints;

@@ -7,7 +7,7 @@ ProgramForms::ProgramForms()
       waitForm(&mainScreen),
       optionsDialog(&mainScreen) {
   mainScreen.SetForms(&changeTitleForm, &loadOptionsForm, &aboutBox, &optionsDialog);
-  mainScreen.SetProgressSink(&waitForm);
+  mainScreen.SetProgressWindow(&waitForm);
 }
 
-ProgramForms::~ProgramForms() { mainScreen.SetProgressSink(nullptr); }
+ProgramForms::~ProgramForms() { mainScreen.SetProgressWindow(nullptr); }

@@ -71,7 +71,7 @@ void TWaitForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TWaitForm::LetWindowDraw(bool force) {
-  if (!isVisible()) return;
+  if (!isVisible() || drawnByEventLoop) return;
   if (!force && sinceLastDraw.isValid() && sinceLastDraw.elapsed() < DrawIntervalMs) return;
   Bar->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -38,6 +38,11 @@ class TWaitForm : public QDialog, public ProgressSink {
   // Whether Cancel was clicked since the window was last shown.
   bool CancelClicked() const { return cancelClicked; }
 
+  // While on (an analysis on a worker thread, the event loop running), the
+  // window leaves its drawing to the event loop: showing it and moving the
+  // bar process no events.
+  void SetDrawnByEventLoop(bool on) { drawnByEventLoop = on; }
+
  signals:
   // Cancel was clicked: the analysis should stop.
   void cancelRequested();
@@ -57,6 +62,7 @@ class TWaitForm : public QDialog, public ProgressSink {
   QPushButton* CancelButton = nullptr;
   QElapsedTimer sinceLastDraw;
   bool cancelClicked = false;
+  bool drawnByEventLoop = false;
 };
 
 #endif  // PELMARK_UI_WAITUNIT_H_

@@ -1,17 +1,29 @@
 // Loading on a worker thread: the progress window follows the load and the
 // windows repaint meanwhile; Cancel in the progress window leaves the
 // previous load (pairs, chart, details window, recent files) exactly as it
-// was, and the next load works as before.
+// was, and the next load works as before. The pairs are those the analysis
+// gives on the calling thread; a FIFO is read once while the window keeps
+// handling events; closing the main window during a load ends it cleanly.
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "PelmarkForms.h"
 #include "ScriptedDialogs.h"
+#include "analysis/PairAnalysis.h"
+#include "analysis/PairScoring.h"
+#include "analysis/PedigreeProbe.h"
 #include "ui/Detailunit.h"
 
 namespace {
@@ -48,6 +60,65 @@ QStringList Rows(const TDetailForm* form) {
   return rows;
 }
 
+bool SameRecords(const std::vector<PairRecord>& a, const std::vector<PairRecord>& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(PairRecord)) == 0;
+}
+
+// Writes text into the FIFO at path on its own thread once Start is
+// called. Should the load wait for a writer that never comes (it opens
+// the FIFO a second time, or before Start), a watchdog opens the FIFO
+// after a few seconds and again until the test is done, so that the load
+// sees an empty input and the test fails instead of hanging.
+class FifoWriter {
+ public:
+  FifoWriter(QString path, QByteArray text) : path(std::move(path)), text(std::move(text)) {
+    const std::string name = QFile::encodeName(this->path).toStdString();
+    watchdog = std::thread([this, name] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!done && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      while (!done) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~FifoWriter() {
+    done = true;
+    if (writer.joinable()) writer.join();
+    if (watchdog.joinable()) watchdog.join();
+  }
+
+  void Start() {
+    if (writer.joinable()) return;
+    const std::string name = QFile::encodeName(path).toStdString();
+    writer = std::thread([this, name] {
+      // Waits for a reader without blocking, so that the test never hangs.
+      int fd = -1;
+      while (!done && (fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK)) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (fd < 0) return;
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      for (qsizetype at = 0; at < text.size();) {
+        const ssize_t wrote = ::write(fd, text.constData() + at, size_t(text.size() - at));
+        if (wrote <= 0) break;
+        at += wrote;
+      }
+      ::close(fd);
+    });
+  }
+
+  std::atomic<bool> done{false};
+
+ private:
+  QString path;
+  QByteArray text;
+  std::thread writer;
+  std::thread watchdog;
+};
+
 }  // namespace
 
 class TestBackgroundLoad : public QObject {
@@ -60,9 +131,14 @@ class TestBackgroundLoad : public QObject {
 
   TMainScreen& Main() { return forms->mainScreen; }
 
-  void Load(const QString& path) {
+  // Loads path through the open and load dialogs, all pairs or those
+  // within families.
+  void Load(const QString& path, bool allPairs = false) {
     dialogs->openAnswers << path;
-    dialogs->formScripts << ClickOk;
+    dialogs->formScripts << [allPairs](QDialog* form) {
+      if (allPairs) form->findChild<QRadioButton*>(QStringLiteral("AllPairs"))->setChecked(true);
+      ClickOk(form);
+    };
     Main().LoadButtonClick();
   }
 
@@ -90,7 +166,7 @@ class TestBackgroundLoad : public QObject {
       paintBox->update();
     });
     Watch painted(paintBox, QEvent::Paint, [&] { paintsDuringLoad += forms->waitForm.isVisible(); });
-    Load(ExampleFile("example.ped"));
+    Load(ExampleFile("example.ped"), true);
     QVERIFY(Main().Store().Count() > 1000);
     QVERIFY(modal);
     QVERIFY(paintsDuringLoad > 0);
@@ -135,6 +211,73 @@ class TestBackgroundLoad : public QObject {
     QCOMPARE(Rows(details), rows);
     QCOMPARE(Main().RecentFiles(), recent);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  // The chart's pairs are the pairs the analysis and scoring give when run
+  // directly, record for record, with the same axis ranges.
+  void theLoadGivesThePairsOfTheAnalysis() {
+    const QString path = ExampleFile("example.ped");
+    Load(path, true);
+    int dataColumns = 0;
+    QVERIFY(ProbePedigreeFile(QFile::encodeName(path).constData(), &dataColumns));
+    AnalysisOptions options;
+    options.markers = LoadedMarkerCount(dataColumns, 0, 0);
+    options.allPairs = true;
+    PairStore expected;
+    QVERIFY(!AnalysePedigreeFile(QFile::encodeName(path).constData(), options, expected));
+    ScorePairs(expected, false, 0);
+    ComputeAxisRanges(expected);
+    const PairStore& store = Main().Store();
+    QVERIFY(store.Count() > 1000);
+    QVERIFY(SameRecords(store.records, expected.records));
+    QCOMPARE(store.pedigree->personCount, expected.pedigree->personCount);
+    QCOMPARE(store.meanMin, expected.meanMin);
+    QCOMPARE(store.meanMax, expected.meanMax);
+    QCOMPARE(store.sdMin, expected.sdMin);
+    QCOMPARE(store.sdMax, expected.sdMax);
+  }
+
+  // A FIFO is opened once: its text is read on the worker thread while the
+  // user-interface thread goes on handling events (here the timer that
+  // starts the writer, without which the read never ends), then probed and
+  // analysed from memory.
+  void aFifoIsReadOnceWhileEventsGoOn() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pairs.ped"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile source(UiTestFile("three_families.ped"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    FifoWriter writer(fifo, source.readAll());
+    bool firedDuringLoad = false;
+    bool timerSet = false;
+    Watch shown(&forms->waitForm, QEvent::Show, [&] {
+      if (timerSet) return;
+      timerSet = true;
+      QTimer::singleShot(0, [&] {
+        firedDuringLoad = forms->waitForm.isVisible();
+        writer.Start();
+      });
+    });
+    dialogs->calls.clear();
+    Load(fifo);
+    writer.done = true;
+    QVERIFY(firedDuringLoad);
+    QCOMPARE(dialogs->calls, QStringList({"open", "form:LoadOptionsForm"}));
+    QCOMPARE(Main().Store().Count(), 18);
+    QCOMPARE(Main().RecentFiles().value(0), fifo);
+  }
+
+  // Closing the main window while a load runs stops the load: it ends as
+  // cancelled, nothing is loaded, and the windows go away.
+  void closingTheMainWindowStopsTheLoad() {
+    Load(UiTestFile("three_families.ped"));
+    const Pedigree* pedigree = Main().Store().pedigree.get();
+    Watch shown(&forms->waitForm, QEvent::Show, [this] { Main().close(); });
+    Load(ExampleFile("example.ped"));
+    QVERIFY(!Main().isVisible());
+    QVERIFY(!forms->waitForm.isVisible());
+    QCOMPARE(Main().Store().pedigree.get(), pedigree);
+    QCOMPARE(Main().Store().Count(), 18);
   }
 
   void aLoadAfterACancelWorks() {
