@@ -53,11 +53,10 @@ void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int thr
 ErrorOutcome ScorePairsUnlessStopped(PairStore& store, bool useMahalanobis, int minGenotypes,
                                      ProgressSink* progress, int threads) {
   return CatchErrors([&] {
-    // The sums do not depend on the records' order, so they come first,
-    // while the store is still as it was.
+    // The sums only read the store: a stop until they are done leaves it
+    // as it was.
     const PairScorer scorer(SumPairs(store, minGenotypes, threads, progress), useMahalanobis);
     ReportedProgress(progress).CheckStop();
-    RestoreAnalysisOrder(store, threads);
     ScoreIncludedPairs(store, minGenotypes, threads, scorer);
     OrderPairsByScore(store, threads);
   });
