@@ -13,17 +13,16 @@
 // (peak_rss_MB); run one benchmark per process for a clean figure:
 //   bench_analysis --benchmark_filter=WithinFamily
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "analysis/GenotypeMatrix.h"
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairScoring.h"
@@ -31,12 +30,6 @@
 #include "tools/generator/PedigreeGenerator.h"
 
 namespace {
-
-double PeakResidentMegabytes() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 // A generated pedigree file that lives as long as the benchmark.
 class GeneratedFile {
@@ -105,7 +98,7 @@ struct PairStepInput {
     }
     auto start = std::chrono::steady_clock::now();
     matrix = GenotypeMatrix::FromPedigree(*store.pedigree, markerIndexes);
-    matrixSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    matrixSeconds = SecondsSince(start);
   }
 
   GeneratedFile file;
@@ -139,18 +132,8 @@ BENCHMARK(BM_PairStep)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(2)-
 // from the records, so each iteration does the whole work again.
 void BM_ScoreTenMillionPairs(benchmark::State& state) {
   const int pairCount = 10000000;
-  std::mt19937_64 random(7);
   PairStore store;
-  store.records.resize(pairCount);
-  for (uint32_t i = 0; i < store.records.size(); i++) {
-    PairRecord& record = store.records[i];
-    record.analysisIndex = i;
-    const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000);
-    record.markers = markers;
-    record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
-    record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
-    record.relationship = static_cast<uint32_t>(random() % RelationshipClassCount);
-  }
+  store.records = SyntheticPairRecords(pairCount);
   const bool mahalanobis = state.range(0) != 0;
   const int threads = static_cast<int>(state.range(1));
   for (auto _ : state) {

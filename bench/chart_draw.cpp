@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 #include "BenchSupport.h"
 #include "analysis/ChartDrawing.h"
@@ -27,17 +26,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
 
   PairStore store;
-  store.records.resize(static_cast<size_t>(pairs));
-  std::mt19937_64 random(7);
-  for (uint32_t i = 0; i < store.records.size(); i++) {
-    PairRecord& record = store.records[i];
-    record.analysisIndex = i;
-    const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000);
-    record.markers = markers;
-    record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
-    record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
-    record.relationship = static_cast<uint32_t>(random() % RelationshipClassCount);
-  }
+  store.records = SyntheticPairRecords(static_cast<size_t>(pairs));
   auto start = std::chrono::steady_clock::now();
   ScorePairs(store, false, 50);
   ComputeAxisRanges(store);
