@@ -8,10 +8,12 @@
 //
 // SCENE shows more than the loaded chart: "zoomed" (the wheel turned six
 // notches over the densest pairs), "tooltip" (the pointer resting on the
-// most outlying pair) or "recent" (the File menu's "Recent Files" open,
-// listing the bundled examples). The tooltip and the menus are windows of
-// their own, so those two scenes are taken from the screen (an X display
-// is needed).
+// most outlying pair), "recent" (the File menu's "Recent Files" open,
+// listing the bundled examples) or "loading" (a second load of the same
+// file, all pairs, with its progress window over the chart; the picture is
+// taken 4 seconds into it, then Cancel is clicked). The tooltip, the menus
+// and the progress window are windows of their own, so those scenes are
+// taken from the screen (an X display is needed).
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,6 +45,9 @@ class AutomaticDialogs : public DialogSeam {
  public:
   explicit AutomaticDialogs(const QString& path) : path(path) {}
 
+  // The Load dialog chooses all pairs rather than its default.
+  bool allPairs = false;
+
   QString OpenFileName(QWidget*, const QStringList&, const QString&) override { return path; }
   QString SaveFileName(QWidget*, const QString&, const QStringList&, const QString&) override {
     return QString();
@@ -53,6 +59,10 @@ class AutomaticDialogs : public DialogSeam {
   }
   int ExecForm(QDialog* form) override {
     form->show();
+    if (allPairs) {
+      if (auto* all = form->findChild<QRadioButton*>(QStringLiteral("AllPairs")))
+        all->setChecked(true);
+    }
     if (auto* ok = form->findChild<QPushButton*>(QStringLiteral("OkButton"))) ok->click();
     if (form->isVisible()) form->reject();
     return form->result();
@@ -83,7 +93,8 @@ QPixmap GrabScreenAround(QWidget* window, int extraWidth, int extraHeight) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: pelmark-screenshot PEDIGREE OUTPUT.png [zoomed|tooltip|recent]\n");
+    std::fprintf(stderr,
+                 "usage: pelmark-screenshot PEDIGREE OUTPUT.png [zoomed|tooltip|recent|loading]\n");
     return 2;
   }
   const QString scene = QString::fromLocal8Bit(argc == 4 ? argv[3] : "");
@@ -144,11 +155,27 @@ int main(int argc, char* argv[]) {
       // The submenu opens beside the File menu, over the window.
       const int reach = recent->mapToGlobal(QPoint(recent->width(), 0)).x();
       extraWidth = qMax(0, reach - mainScreen.frameGeometry().right() + 8);
+    } else if (scene == QStringLiteral("loading")) {
+      // The load runs on a worker thread and this thread's timers go on.
+      dialogs.allPairs = true;
+      QTimer::singleShot(4000, &mainScreen, [&] {
+        const QRect both =
+            mainScreen.frameGeometry().united(forms.waitForm.frameGeometry()).adjusted(0, 0, 8, 8);
+        picture = mainScreen.screen()->grabWindow(0, both.x(), both.y(), both.width(),
+                                                  both.height());
+        if (auto* cancel = forms.waitForm.findChild<QPushButton*>(QStringLiteral("CancelButton")))
+          cancel->click();
+      });
+      mainScreen.LoadButtonClick();
     }
     QTimer::singleShot(2000, &mainScreen, [&, extraWidth, extraHeight] {
-      picture = scene == QStringLiteral("tooltip") || scene == QStringLiteral("recent")
-                    ? GrabScreenAround(&mainScreen, extraWidth, extraHeight)
-                    : mainScreen.grab();
+      if (scene == QStringLiteral("loading")) {
+        // Taken during the load.
+      } else if (scene == QStringLiteral("tooltip") || scene == QStringLiteral("recent")) {
+        picture = GrabScreenAround(&mainScreen, extraWidth, extraHeight);
+      } else {
+        picture = mainScreen.grab();
+      }
       if (picture.save(QString::fromLocal8Bit(argv[2]), "PNG")) status = 0;
       QApplication::quit();
     });
