@@ -1,5 +1,5 @@
 // What the benchmarks measure with: wall seconds, this process's peak
-// memory, synthetic stored pairs, a PLINK fileset of random genotypes, and
+// memory, a PLINK fileset of random genotypes, and
 // running a program for its wall time, exit status, peak
 // resident memory, standard error and the stage times it prints with
 // --timings.
@@ -19,27 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/PairStore.h"
-
 inline double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// count stored pairs of random counts (1 to 1 000 markers) and classes,
-// in analysis order and not yet scored: the same records for the same seed.
-inline std::vector<PairRecord> SyntheticPairRecords(size_t count, uint64_t seed = 7) {
-  std::vector<PairRecord> records(count);
-  std::mt19937_64 random(seed);
-  for (uint32_t i = 0; i < records.size(); i++) {
-    PairRecord& record = records[i];
-    record.analysisIndex = i;
-    const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000);
-    record.markers = markers;
-    record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
-    record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
-    record.relationship = static_cast<uint32_t>(random() % RelationshipClassCount);
-  }
-  return records;
 }
 
 // Peak resident memory of this process so far.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "SyntheticPairs.h"
 #include "analysis/GenotypeMatrix.h"
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairScoring.h"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "BenchSupport.h"
+#include "SyntheticPairs.h"
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PairStore.h"
