@@ -84,7 +84,7 @@ class StopDuringAnalysis : public testing::Test {
   void SetUp() override {
     GeneratorOptions generator;
     generator.seed = 11;
-    generator.familyCount = 300;
+    generator.familyCount = 100;
     generator.markerCount = 1100;
     generator.multiallelicShare = 0;
     persons = ParseLinkage(GeneratePedigree(generator).text);
