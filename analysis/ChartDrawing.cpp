@@ -11,6 +11,8 @@
 #include "analysis/SquareCoverage.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 namespace {
 
 // Grid step of the axes and of the tick labels.
@@ -507,3 +509,5 @@ TirveshString FormatFixed(double value, int decimals) {
   }
   return TirveshString(text.c_str());
 }
+
+}  // namespace pelmark

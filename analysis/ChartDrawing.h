@@ -12,6 +12,8 @@
 #include "lib/Canvas.h"
 #include "lib/TirveshString.h"
 
+namespace pelmark {
+
 // A zoomed part of the chart: the data ranges shown across (x) and up (y)
 // in place of the whole chart's axes. Off: the whole chart.
 struct ChartZoom {
@@ -143,5 +145,7 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
 // 1.125 with 2 decimals "1.13" although their binary forms lie a hair
 // below. A result of zero has no minus sign.
 TirveshString FormatFixed(double value, int decimals);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_CHARTDRAWING_H_

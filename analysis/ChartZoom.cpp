@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace pelmark {
+
 namespace {
 
 // One axis of the part shown: [low, high] inside [wholeLow, wholeHigh].
@@ -61,3 +63,5 @@ ChartZoom PanBy(const ChartZoom& zoom, const ChartAxes& whole, double dx, double
   const Range up = KeepInside(Range{zoom.yLow + dy, zoom.yHigh + dy}, whole.yLow, whole.yHigh);
   return ChartZoom{true, across.low, across.high, up.low, up.high};
 }
+
+}  // namespace pelmark

@@ -7,6 +7,8 @@
 
 #include "analysis/ChartDrawing.h"
 
+namespace pelmark {
+
 // Deepest zoom: the part shown is at least the whole axis span divided by
 // this.
 const double MaxZoomFactor = 1000;
@@ -21,5 +23,7 @@ ChartZoom ZoomAbout(const ChartZoom& zoom, const ChartAxes& whole, double x, dou
 // The part shown moved by (dx, dy) data units, kept inside the whole
 // chart's axes. Off stays off: the whole chart cannot move.
 ChartZoom PanBy(const ChartZoom& zoom, const ChartAxes& whole, double dx, double dy);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_CHARTZOOM_H_

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+namespace pelmark {
+
 namespace {
 
 std::string Upper(std::string text) {
@@ -93,3 +95,5 @@ bool ChromosomeChoice::Includes(const std::string& name, bool plinkCodes) const 
   }
   return false;
 }
+
+}  // namespace pelmark

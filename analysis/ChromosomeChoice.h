@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace pelmark {
+
 class ChromosomeChoice {
  public:
   // The autosomes.
@@ -39,5 +41,7 @@ class ChromosomeChoice {
   std::vector<Range> ranges;
   std::vector<std::string> names;  // upper case, without "chr"
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_CHROMOSOMECHOICE_H_

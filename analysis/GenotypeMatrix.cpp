@@ -11,6 +11,8 @@
 #include "lib/HugePages.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 namespace {
 
 // Every bit of a word whose markers are all untyped: A=0, B=1.
@@ -350,3 +352,5 @@ GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
   });
   return matrix;
 }
+
+}  // namespace pelmark

@@ -20,6 +20,8 @@
 
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 class GenotypeMatrix {
  public:
   // A genotype of a biallelic marker: copies of the second allele (0, 1 or
@@ -118,5 +120,7 @@ class GenotypeMatrix {
   std::vector<uint8_t> narrow;
   std::vector<uint32_t> wide;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_GENOTYPEMATRIX_H_

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+namespace pelmark {
+
 namespace {
 
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
@@ -31,3 +33,5 @@ InputForm InputFormOf(const std::string& path) {
   if (!IsFile(path) && IsFile(path + ".bed")) return InputForm::PlinkBinary;
   return InputForm::Linkage;
 }
+
+}  // namespace pelmark

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace pelmark {
+
 enum class InputForm { Linkage, PlinkBinary, Vcf };
 
 // The form of the input at path: by its extension (.bed; .vcf, .vcf.gz,
@@ -22,5 +24,7 @@ InputForm InputFormOf(const std::string& path);
 
 // True when the form needs a separate pedigree file (VCF and BCF).
 inline bool NeedsPedigreeFile(InputForm form) { return form == InputForm::Vcf; }
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_GENOTYPESOURCES_H_

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace pelmark {
+
 namespace {
 
 // What the kernels count over a run of markers.
@@ -357,3 +359,5 @@ KinshipCounts CountKinshipPlain(const GenotypeMatrix& matrix, int p1, int p2) {
   }
   return counts;
 }
+
+}  // namespace pelmark

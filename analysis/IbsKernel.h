@@ -18,6 +18,8 @@
 
 #include "analysis/GenotypeMatrix.h"
 
+namespace pelmark {
+
 struct IbsCounts {
   uint32_t ibs0 = 0;
   uint32_t ibs1 = 0;
@@ -79,5 +81,7 @@ KinshipCounts CountKinship(const GenotypeMatrix& matrix, int p1, int p2);
 KinshipCounts CountKinshipWithKernel(const std::string& name, const GenotypeMatrix& matrix,
                                      int p1, int p2);
 KinshipCounts CountKinshipPlain(const GenotypeMatrix& matrix, int p1, int p2);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_IBSKERNEL_H_

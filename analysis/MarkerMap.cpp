@@ -7,6 +7,8 @@
 
 #include "lib/Error.h"
 
+namespace pelmark {
+
 std::string MarkerMapBeside(const std::string& linkagePath) {
   const size_t slash = linkagePath.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -39,3 +41,5 @@ std::vector<char> ChosenMapMarkers(const std::string& mapPath, const std::string
   }
   return chosen;
 }
+
+}  // namespace pelmark

@@ -15,6 +15,8 @@
 
 #include "analysis/ChromosomeChoice.h"
 
+namespace pelmark {
+
 // The .map beside linkagePath: the path with the extension of its file
 // name (if any) replaced by ".map", when that is a regular file; ""
 // otherwise.
@@ -26,5 +28,7 @@ std::string MarkerMapBeside(const std::string& linkagePath);
 // marker lines are not exactly `markers`.
 std::vector<char> ChosenMapMarkers(const std::string& mapPath, const std::string& linkagePath,
                                    int markers, const ChromosomeChoice& chromosomes);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_MARKERMAP_H_

@@ -7,6 +7,8 @@
 #include "analysis/ParallelWork.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 namespace {
 
 bool IsTyped(uint32_t a1, uint32_t a2) { return a1 != 0 && a2 != 0; }
@@ -146,3 +148,5 @@ MendelCounts CountMendelErrors(const GenotypeMatrix& matrix, const std::vector<T
   }
   return counts;
 }
+
+}  // namespace pelmark

@@ -17,6 +17,8 @@
 #include "analysis/GenotypeMatrix.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 // A child and its stated parents as rows of a GenotypeMatrix (pedigree
 // indexes); -1 for a parent who is not in the file.
 struct Trio {
@@ -54,5 +56,7 @@ struct MendelCounts {
 // `threads` threads (0: one per core); the same for any thread count.
 MendelCounts CountMendelErrors(const GenotypeMatrix& matrix, const std::vector<Trio>& trios,
                                int threads = 0);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_MENDELERRORS_H_

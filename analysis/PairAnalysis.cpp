@@ -23,6 +23,8 @@
 #include "pedigree/Family.h"
 #include "pedigree/Kinship.h"
 
+namespace pelmark {
+
 namespace {
 
 int64_t MachinePhysicalMemory() {
@@ -433,3 +435,5 @@ ErrorOutcome LoadPedigreeInput(const char* path, const AnalysisOptions& options,
     loaded.genotypes = std::make_unique<GenotypeMatrix>(std::move(matrix));
   });
 }
+
+}  // namespace pelmark

@@ -19,6 +19,8 @@
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 // Fills the column layout of a new, empty pedigree: skipFirst ColumnSkip
 // columns, then `markers` ColumnMarker columns named "0", "1", ..., each
 // with its registry index (FindOrAddMarker), then ColumnEnd. A negative
@@ -125,5 +127,7 @@ struct AnalysisTimings {
 // caller's CatchErrors.
 void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, PairStore& store,
                   ProgressSink* progress = nullptr);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRANALYSIS_H_

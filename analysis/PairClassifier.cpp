@@ -5,6 +5,8 @@
 
 #include "analysis/PairStore.h"
 
+namespace pelmark {
+
 namespace {
 
 // Gives each distinct string (compared with case) its own number.
@@ -55,3 +57,5 @@ int PairClassifier::Classify(int p1, int p2, const Kinship& kinship) const {
   if (kinship.Coefficient(*pedigree.persons[p1], *pedigree.persons[p2]) > 0) return OtherRelative;
   return Unrelated;
 }
+
+}  // namespace pelmark

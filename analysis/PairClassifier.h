@@ -16,6 +16,8 @@
 #include "pedigree/Kinship.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 class PairClassifier {
  public:
   // Keys of every person of a prepared pedigree. The pedigree must outlive
@@ -46,5 +48,7 @@ class PairClassifier {
   const Pedigree& pedigree;
   std::vector<PersonKeys> keys;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRCLASSIFIER_H_

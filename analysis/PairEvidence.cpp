@@ -9,6 +9,8 @@
 #include "pedigree/Family.h"
 #include "pedigree/Kinship.h"
 
+namespace pelmark {
+
 namespace {
 
 const double NotANumber = std::numeric_limits<double>::quiet_NaN();
@@ -186,3 +188,5 @@ std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads) {
   });
   return points;
 }
+
+}  // namespace pelmark

@@ -19,6 +19,8 @@
 #include "analysis/IbsKernel.h"
 #include "analysis/PairStore.h"
 
+namespace pelmark {
+
 // A degree of relationship. Unknown: no kinship could be estimated (no
 // biallelic marker typed in both, or no heterozygous one).
 enum class Degree { Duplicate, ParentOffspring, FullSib, Second, Third, Unrelated, Unknown };
@@ -103,5 +105,7 @@ struct KinshipPoint {
 // The points of every stored pair, indexed by analysisIndex, counted on
 // `threads` threads (0: one per core).
 std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIREVIDENCE_H_

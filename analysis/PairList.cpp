@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace pelmark {
+
 namespace {
 
 // Longest part of the target's file name kept in the temporary file's
@@ -306,3 +308,5 @@ bool WriteFileAtomically(const char* path, const ByteProducer& produce, bool* op
   }
   return true;
 }
+
+}  // namespace pelmark

@@ -12,6 +12,8 @@
 #include "lib/TirveshString.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 // Most pairs one selection lists.
 const int MaxSelectedPairs = 256;
 
@@ -97,5 +99,7 @@ std::string WriteHiddenFileBeside(const std::string& target, const ByteProducer&
                                   bool* openFailed);
 // A producer of the fixed text, which must outlive it.
 ByteProducer ProduceText(const std::string& text);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRLIST_H_

@@ -6,6 +6,8 @@
 
 #include "analysis/ParallelWork.h"
 
+namespace pelmark {
+
 namespace {
 
 // A value that is never negative as an unsigned integer that orders as the
@@ -261,3 +263,5 @@ bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,
   if (RanksBefore(y, x)) return false;
   return positionA < positionB;
 }
+
+}  // namespace pelmark

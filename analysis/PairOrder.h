@@ -9,6 +9,8 @@
 
 #include "analysis/PairStore.h"
 
+namespace pelmark {
+
 // Sorts store.records in place (their scores must be set) on `threads`
 // threads (0: one per core).
 void OrderPairsByScore(PairStore& store, int threads = 0);
@@ -21,5 +23,7 @@ bool RanksBefore(const PairRecord& a, const PairRecord& b);
 // score, IBS mean, IBS SD, then position).
 bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,
                   int64_t positionB);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRORDER_H_

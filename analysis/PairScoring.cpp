@@ -8,6 +8,8 @@
 #include "analysis/ParallelWork.h"
 #include "lib/Check.h"
 
+namespace pelmark {
+
 namespace {
 
 bool IsIncluded(const PairRecord& record, int minGenotypes) {
@@ -89,3 +91,5 @@ void ComputeAxisRanges(PairStore& store) {
     store.sdMax = std::max(store.sdMax, sd);
   }
 }
+
+}  // namespace pelmark

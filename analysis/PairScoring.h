@@ -11,6 +11,8 @@
 #include "analysis/Progress.h"
 #include "lib/Error.h"
 
+namespace pelmark {
+
 // Scores (AssignScores) and orders (OrderPairsByScore) the pairs.
 void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
 // ScorePairs that asks progress (when given) whether to stop while it sums
@@ -32,5 +34,7 @@ void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int t
 // Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair
 // (0 to 1 on both axes when the store is empty).
 void ComputeAxisRanges(PairStore& store);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRSCORING_H_

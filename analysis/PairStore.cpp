@@ -5,6 +5,8 @@
 #include "lib/Check.h"
 #include "lib/HugePages.h"
 
+namespace pelmark {
+
 const char* const RelationshipNames[RelationshipClassCount] = {"SIB-SIB", "HALF-SIB", "PARENT",
                                                                "Unrelated", "Related"};
 
@@ -68,3 +70,5 @@ void PairStore::Reset() {
   pedigree.reset();
   meanMin = meanMax = sdMin = sdMax = 0;
 }
+
+}  // namespace pelmark

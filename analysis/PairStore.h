@@ -17,6 +17,8 @@
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 enum RelationshipClass {
   SibPair = 0,
   HalfSibPair = 1,
@@ -111,5 +113,7 @@ class PairStore {
   std::vector<PairRecord> records;
   double meanMin = 0, meanMax = 0, sdMin = 0, sdMax = 0;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRSTORE_H_

@@ -10,6 +10,8 @@
 #include "pedigree/Family.h"
 #include "pedigree/Kinship.h"
 
+namespace pelmark {
+
 namespace {
 
 // A run of whole or partial rows, the unit of work of one thread: the
@@ -259,3 +261,5 @@ void PairStreamer::Run(int64_t begin, int64_t end, int threads,
     flush();
   });
 }
+
+}  // namespace pelmark

@@ -18,6 +18,8 @@
 #include "analysis/PairStore.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 // Which pairs are compared, row by row: row j pairs person j with later
 // persons, either every person from j + 1 to an end, or a sorted list.
 class PairSpace {
@@ -100,5 +102,7 @@ class PairStreamer {
   std::vector<int64_t> triangleStart;      // by family
   std::vector<uint8_t> classes;            // the triangles, row after row
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRSTREAM_H_

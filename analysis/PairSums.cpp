@@ -10,6 +10,8 @@
 #include "analysis/ParallelWork.h"
 #include "lib/Check.h"
 
+namespace pelmark {
+
 namespace {
 
 // Fraction bits of the fixed point.
@@ -237,3 +239,5 @@ double PairScorer::MahalanobisScore(double mean, double sd, int k) const {
   double dS = sd - meanS[k];
   return std::fabs((dM * dM * varS[k] - 2 * dM * dS * cov[k] + dS * dS * varM[k]) * inverseDet[k]);
 }
+
+}  // namespace pelmark

@@ -17,6 +17,8 @@
 #include "analysis/PairStore.h"
 #include "analysis/Progress.h"
 
+namespace pelmark {
+
 // The exact sum of non-negative doubles from 2^-128 up to 2^55 (the
 // IBS means and deviations of pairs and their products lie far inside),
 // held as a 192-bit fixed-point integer with 128 bits after the point.
@@ -111,5 +113,7 @@ class PairScorer {
   double sdM[RelationshipClassCount], sdS[RelationshipClassCount];  // Classic
   double inverseDet[RelationshipClassCount];                          // Mahalanobis
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRSUMS_H_

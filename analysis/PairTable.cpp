@@ -6,6 +6,8 @@
 
 #include "analysis/ChartDrawing.h"
 
+namespace pelmark {
+
 std::string PairTableHeader() {
   return "FID1\tIID1\tFID2\tIID2\tMARKERS\tIBS_MEAN\tIBS_SD\tRELATIONSHIP\tSCORE\t"
          "IBS0\tIBS1\tIBS2\tKIN_MARKERS\tHETHET\tIBS0_SHARE\tKINSHIP\tEXPECTED_KINSHIP\t"
@@ -72,3 +74,5 @@ EvidenceRow MakeEvidenceRow(const PairEvidence& evidence) {
   row.text[column] = evidence.flagged ? "1" : "0";
   return row;
 }
+
+}  // namespace pelmark

@@ -13,6 +13,8 @@
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
 
+namespace pelmark {
+
 // The table's header line (with its line feed).
 std::string PairTableHeader();
 // Appends the table line of pair to *text: FID1, IID1, FID2, IID2,
@@ -35,5 +37,7 @@ struct EvidenceRow {
   std::string text[10];
 };
 EvidenceRow MakeEvidenceRow(const PairEvidence& evidence);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PAIRTABLE_H_

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace pelmark {
+
 int ThreadCount(int requested) {
   if (requested > 0) return requested;
   unsigned cores = std::thread::hardware_concurrency();
@@ -40,3 +42,5 @@ void RunTasks(int threads, int64_t count, const std::function<void(int64_t)>& ta
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+}  // namespace pelmark

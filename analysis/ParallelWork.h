@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace pelmark {
+
 // The number of threads to use: requested when positive, otherwise one per
 // core the machine reports (at least 1).
 int ThreadCount(int requested);
@@ -19,5 +21,7 @@ int ThreadCount(int requested);
 // every thread has stopped.
 void RunTasks(int threads, int64_t count, const std::function<void(int64_t)>& task,
               const std::function<void()>& afterTask = nullptr);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PARALLELWORK_H_

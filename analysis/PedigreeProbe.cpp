@@ -6,6 +6,8 @@
 
 #include "lib/LineSource.h"
 
+namespace pelmark {
+
 namespace {
 
 // Tokens of a line split at runs of spaces, tabs and slashes.
@@ -77,3 +79,5 @@ int LoadedMarkerCount(int dataColumns, int skipFirst, int skipLast) {
   if (markers < INT_MIN) return INT_MIN;
   return static_cast<int>(markers);
 }
+
+}  // namespace pelmark

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace pelmark {
+
 // Counts the data columns of a pedigree file from its first line that holds
 // a token (separators space, tab and slash). Returns true, and sets
 // *dataColumns to tokens - 5, when the file opened and that line holds at
@@ -21,5 +23,7 @@ bool ProbePedigreeText(const char* data, size_t size, int* dataColumns,
 // (dataColumns - skipFirst - skipLast) / 2, truncated toward zero; may be 0
 // or negative.
 int LoadedMarkerCount(int dataColumns, int skipFirst, int skipLast);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PEDIGREEPROBE_H_

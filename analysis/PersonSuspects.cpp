@@ -11,6 +11,8 @@
 #include "analysis/ParallelWork.h"
 #include "analysis/PersonTallies.h"
 
+namespace pelmark {
+
 std::vector<PersonSuspect> RankPersons(const PairStore& store, const SuspectOptions& options) {
   MendelCounts mendel;
   if (store.pedigree != nullptr && store.genotypes != nullptr) {
@@ -90,3 +92,5 @@ std::vector<PairSummary> PairsOfPerson(const PairStore& store, int person) {
     pairs.push_back(store.Summary(*record));
   return pairs;
 }
+
+}  // namespace pelmark

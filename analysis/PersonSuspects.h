@@ -31,6 +31,8 @@
 #include "analysis/MendelErrors.h"
 #include "analysis/PairStore.h"
 
+namespace pelmark {
+
 // How the store's pairs were scored.
 struct SuspectOptions {
   bool useMahalanobis = false;  // scores are squared Mahalanobis distances
@@ -64,5 +66,7 @@ std::vector<PersonSuspect> RankPersons(const PairStore& store, const SuspectOpti
 std::vector<PairSummary> PairsOfPerson(const PairStore& store, int person);
 // The same pairs as the store's records.
 std::vector<const PairRecord*> RecordsOfPerson(const PairStore& store, int person);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PERSONSUSPECTS_H_

@@ -9,6 +9,8 @@
 #include "pedigree/Family.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 namespace {
 
 // Outlier scores (Classic scale) up to this weigh nothing.
@@ -335,3 +337,5 @@ std::vector<PersonSuspect> RankTallies(const SuspectBasis& basis, const SuspectT
   });
   return ranked;
 }
+
+}  // namespace pelmark

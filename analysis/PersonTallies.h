@@ -26,6 +26,8 @@
 #include "analysis/PersonSuspects.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 // What the list needs to know of a person besides its pairs.
 struct PersonFacts {
   std::string familyId, personId;
@@ -111,5 +113,7 @@ class PairWeigher {
 // tallies of every pair and the Mendel counts of the trios of the pedigree.
 std::vector<PersonSuspect> RankTallies(const SuspectBasis& basis, const SuspectTallies& tallies,
                                        const MendelCounts& mendel);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PERSONTALLIES_H_

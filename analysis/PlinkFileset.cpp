@@ -17,6 +17,8 @@
 #include "lib/Error.h"
 #include "lib/LineSource.h"
 
+namespace pelmark {
+
 namespace {
 
 const unsigned char bedMagic[3] = {0x6c, 0x1b, 0x01};
@@ -251,3 +253,5 @@ GenotypeMatrix PlinkFileset::ReadGenotypes(const Pedigree& pedigree, int threads
   FillPlanesFromSnpMajor(rows, samples, rowOfFamLine, threads, matrix, progress);
   return matrix;
 }
+
+}  // namespace pelmark

@@ -24,6 +24,8 @@
 #include "lib/LineSource.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 class PlinkFileset {
  public:
   // The fileset named by path: its .bed path, or the prefix.
@@ -66,5 +68,7 @@ class PlinkFileset {
   std::vector<int> chosen;          // .bim line index of each kept marker
   std::vector<int> rowOfFamLine;    // pedigree index of each .fam person
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PLINKFILESET_H_

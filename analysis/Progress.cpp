@@ -2,6 +2,8 @@
 
 #include "lib/Error.h"
 
+namespace pelmark {
+
 void ReportedProgress::CheckStop() const {
   if (sink_ != nullptr && sink_->StopRequested()) RaiseCancelled();
 }
@@ -10,3 +12,5 @@ StopRequest ReportedProgress::AsStopRequest() const {
   if (sink_ == nullptr) return {};
   return [sink = sink_] { return sink->StopRequested(); };
 }
+
+}  // namespace pelmark

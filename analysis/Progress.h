@@ -14,6 +14,8 @@
 
 #include "lib/StopRequest.h"
 
+namespace pelmark {
+
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
@@ -54,5 +56,7 @@ class ReportedProgress {
  private:
   ProgressSink* sink_;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_PROGRESS_H_

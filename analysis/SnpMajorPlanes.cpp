@@ -6,6 +6,8 @@
 #include "analysis/ParallelWork.h"
 #include "lib/Check.h"
 
+namespace pelmark {
+
 namespace {
 
 // The even bits of x (bits 0, 2, ..., 62) packed into its low 32 bits.
@@ -108,3 +110,5 @@ void FillPlanesFromSnpMajor(const std::vector<const uint8_t*>& rows, int samples
     }
   }, [&reported] { reported.CheckStop(); });
 }
+
+}  // namespace pelmark

@@ -12,6 +12,8 @@
 #include "analysis/GenotypeMatrix.h"
 #include "analysis/Progress.h"
 
+namespace pelmark {
+
 // The 2-bit code of a genotype with this many copies of the first allele
 // (0, 1, 2, or GenotypeMatrix::Untyped).
 inline uint8_t SnpMajorCode(int copies) {
@@ -40,5 +42,7 @@ void FillPlanesFromSnpMajor(const std::vector<const uint8_t*>& rows, int samples
 // The transposition of a 64x64 bit block: bit c of word r goes to bit r of
 // word c. Exposed for tests.
 void TransposeBits64(uint64_t block[64]);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_SNPMAJORPLANES_H_

@@ -4,6 +4,8 @@
 
 #include "lib/Check.h"
 
+namespace pelmark {
+
 SquareCoverage::SquareCoverage(int left, int top, int right, int bottom, int half)
     : left(left),
       top(top),
@@ -68,3 +70,5 @@ bool SquareCoverage::CoverUnlessHidden(int x, int y) {
   for (int row = y0; row < y0 + 2 * half; row++) CoverRow(row, x0);
   return true;
 }
+
+}  // namespace pelmark

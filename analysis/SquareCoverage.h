@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace pelmark {
+
 class SquareCoverage {
  public:
   // The region [left, right) by [top, bottom); squares of half size half
@@ -35,5 +37,7 @@ class SquareCoverage {
   std::vector<uint64_t> bits;   // row by row; bit i of word w: pixel 64 w + i
   std::vector<uint64_t> seen;   // by pixel: a square was centred there before
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_SQUARECOVERAGE_H_

@@ -19,6 +19,8 @@
 #include "lib/Error.h"
 #include "lib/FileBytes.h"
 
+namespace pelmark {
+
 namespace {
 
 // Quiets htslib's own messages while it lives: problems are reported once,
@@ -302,3 +304,5 @@ GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_v
   return ReadOpenVcf(input, static_cast<int64_t>(vcfBytes.size()), vcfPath, pedigreePath, options,
                      pedigree);
 }
+
+}  // namespace pelmark

@@ -28,6 +28,8 @@
 #include "analysis/Progress.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 struct VcfReadOptions {
   ChromosomeChoice chromosomes;
   bool haploidAsHomozygous = false;
@@ -46,5 +48,7 @@ GenotypeMatrix ReadVcfGenotypes(const std::string& vcfPath, const std::string& p
 // "(pedigree in memory)".
 GenotypeMatrix ReadVcfGenotypesInMemory(std::string_view vcfBytes, std::string_view pedigreeText,
                                         const VcfReadOptions& options, Pedigree& pedigree);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_ANALYSIS_VCFGENOTYPES_H_

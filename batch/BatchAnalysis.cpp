@@ -14,6 +14,8 @@
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -156,3 +158,5 @@ std::vector<PersonSuspect> RankedSuspects(const BatchOptions& options, const Pai
   suspects.threads = options.threads;
   return RankPersons(store, suspects, mendel);
 }
+
+}  // namespace pelmark::batch

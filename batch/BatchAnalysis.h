@@ -19,6 +19,8 @@
 #include "analysis/Progress.h"
 #include "batch/BatchOptions.h"
 
+namespace pelmark::batch {
+
 // What checking the run's input found: status 0 and the markers to load
 // (Linkage text; 0 for the other forms, which say how many they hold), or
 // the exit status to end with and the tool's message (its lines separated
@@ -92,5 +94,7 @@ void ForEachListedPair(const PairStore& store, const ListedPairFilter& listed, i
 // (mendel: the Mendel counts of the store's trios).
 std::vector<PersonSuspect> RankedSuspects(const BatchOptions& options, const PairStore& store,
                                           const MendelCounts& mendel);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_BATCHANALYSIS_H_

@@ -10,6 +10,8 @@
 #include "analysis/ChromosomeChoice.h"
 #include "drawing/ChartImage.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 const char* const Description =
@@ -356,3 +358,5 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
   }
   return -1;
 }
+
+}  // namespace pelmark::batch

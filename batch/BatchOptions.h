@@ -14,6 +14,8 @@
 #include "analysis/PairStore.h"
 #include "batch/ScaleOptions.h"
 
+namespace pelmark::batch {
+
 // The output file name that stands for standard output.
 const char* const StandardOutputName = "-";
 
@@ -70,5 +72,7 @@ void SetClassVisibility(const std::vector<std::string>& names,
 // leaving both alone, unless both are whole numbers from 1 to MaxChartSide.
 const int MaxChartSide = 10000;
 bool ParseChartSize(const std::string& text, int* width, int* height);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_BATCHOPTIONS_H_

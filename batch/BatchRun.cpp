@@ -38,6 +38,8 @@
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 void Report(const std::string& message) {
@@ -398,3 +400,5 @@ int RunBatch(const BatchOptions& options, char* programName) {
   }
   return 0;
 }
+
+}  // namespace pelmark::batch

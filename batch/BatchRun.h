@@ -11,6 +11,8 @@
 
 #include "batch/BatchOptions.h"
 
+namespace pelmark::batch {
+
 // Exit status when the pedigree file or an output cannot be used.
 const int FailureExitStatus = 1;
 
@@ -20,5 +22,7 @@ const int FailureExitStatus = 1;
 // (memory running out included) is reported with the core's message and
 // gives status 1 before anything is written.
 int RunBatch(const BatchOptions& options, char* programName);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_BATCHRUN_H_

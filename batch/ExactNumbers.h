@@ -8,6 +8,8 @@
 #include <istream>
 #include <string>
 
+namespace pelmark::batch {
+
 // value as text that ReadExact reads back bit for bit.
 inline std::string Exact(double value) {
   char text[64];
@@ -24,5 +26,7 @@ inline bool ReadExact(std::istream& in, double* value) {
   *value = std::strtod(word.c_str(), &end);
   return !word.empty() && end != nullptr && *end == '\0';
 }
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_EXACTNUMBERS_H_

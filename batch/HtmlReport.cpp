@@ -11,6 +11,8 @@
 #include "analysis/SquareCoverage.h"
 #include "batch/PairTexts.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 const char* const PlaceholderNames[] = {"{{TITLE}}", "{{DATA}}", "{{LIBRARY}}",
@@ -345,3 +347,5 @@ std::string MakeReportPage(const ReportPageParts& parts, const std::string& titl
   page.append(parts.page, at, std::string::npos);
   return page;
 }
+
+}  // namespace pelmark::batch

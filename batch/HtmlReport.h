@@ -31,6 +31,8 @@
 #include "analysis/PairStore.h"
 #include "analysis/SquareCoverage.h"
 
+namespace pelmark::batch {
+
 // The page's template and what goes into it, as built into the tool.
 struct ReportPageParts {
   std::string page;     // the HTML, with the placeholders below
@@ -125,5 +127,7 @@ void AddPersonsToReportJson(const std::string& personsText, std::string* json);
 // escaped.
 std::string MakeReportPage(const ReportPageParts& parts, const std::string& title,
                            const std::string& dataJson);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_HTMLREPORT_H_

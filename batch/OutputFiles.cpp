@@ -12,6 +12,8 @@
 #include "analysis/PairList.h"
 #include "batch/BatchOptions.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 // An output on its way: the hidden file that holds its bytes until it is
@@ -198,3 +200,5 @@ bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* fail
   }
   return true;
 }
+
+}  // namespace pelmark::batch

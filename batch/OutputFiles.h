@@ -19,6 +19,8 @@
 
 #include "analysis/PairList.h"
 
+namespace pelmark::batch {
+
 // One output of a run: a file name, or StandardOutputName ("-"), and what
 // makes the bytes that go there.
 struct PendingOutput {
@@ -49,5 +51,7 @@ struct OutputFailure {
 // Writes every output, all or nothing (see above). Returns true when all
 // were written; otherwise false with *failure filled in.
 bool WriteOutputs(const std::vector<PendingOutput>& outputs, OutputFailure* failure);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_OUTPUTFILES_H_

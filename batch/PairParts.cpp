@@ -10,6 +10,8 @@
 #include "analysis/PairOrder.h"
 #include "batch/ExactNumbers.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 const char* const SumsMagic = "pelmark-sums 1";
@@ -326,3 +328,5 @@ std::string MergeParts(std::vector<PairPart>& parts, PairPart* merged) {
             });
   return "";
 }
+
+}  // namespace pelmark::batch

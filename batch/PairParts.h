@@ -23,6 +23,8 @@
 #include "batch/StreamReport.h"
 #include "drawing/ChartImage.h"
 
+namespace pelmark::batch {
+
 // The sums of shard `shard` of `shards`; shard 0: of every shard.
 struct SumsFile {
   std::string key;
@@ -79,5 +81,7 @@ std::string ReadPartFile(const std::string& path, PairPart* part);
 // order (the persons pieces are joined by MergePersonParts); "" or what is
 // wrong.
 std::string MergeParts(std::vector<PairPart>& parts, PairPart* merged);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_PAIRPARTS_H_

@@ -7,6 +7,8 @@
 #include "analysis/PairList.h"
 #include "pedigree/Person.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 // 128-bit arithmetic for the exact conversion below (a GCC extension).
@@ -132,3 +134,5 @@ void PairTableLines::Append(const PairRecord& record, std::string* text) const {
   out += 3;
   text->append(numbers, out);
 }
+
+}  // namespace pelmark::batch

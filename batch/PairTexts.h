@@ -14,6 +14,8 @@
 // texts, shared with the details window.
 #include "analysis/PairTable.h"
 
+namespace pelmark::batch {
+
 // The table lines of the pairs of one store, byte for byte those of
 // AppendPairTableLine, made faster for tables of millions of lines: each
 // person's identifiers are kept side by side, so a line reads no Person
@@ -41,5 +43,7 @@ class PairTableLines {
 // values are worked out in integers, correctly rounded with ties to even
 // as the library rounds; the others go through the library.
 char* WriteSixDecimals(double value, char* out, char* end);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_PAIRTEXTS_H_

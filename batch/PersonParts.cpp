@@ -7,6 +7,8 @@
 
 #include "batch/ExactNumbers.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 // "-" or "+ score position person1 person2 markers ibs1 ibs2 class flagged".
@@ -235,3 +237,5 @@ std::string MergePersonParts(const std::vector<PersonPart>& pieces, bool persons
   }
   return "";
 }
+
+}  // namespace pelmark::batch

@@ -19,6 +19,8 @@
 #include "analysis/MendelErrors.h"
 #include "analysis/PersonTallies.h"
 
+namespace pelmark::batch {
+
 struct PersonPart {
   bool persons = false;        // gathered for the persons list
   bool mendel = false;         // gathered for the Mendel list
@@ -38,5 +40,7 @@ bool ReadPersonPart(const std::vector<std::string>& lines, size_t* at, PersonPar
 // merge is asked to write.
 std::string MergePersonParts(const std::vector<PersonPart>& pieces, bool persons, bool mendel,
                              PersonPart* merged);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_PERSONPARTS_H_

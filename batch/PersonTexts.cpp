@@ -4,6 +4,8 @@
 #include "analysis/PairList.h"
 #include "batch/PairTexts.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 void AppendField(std::string* text, const std::string& field) {
@@ -61,3 +63,5 @@ std::string MendelText(const std::vector<PersonFacts>& facts, const MendelCounts
   }
   return text;
 }
+
+}  // namespace pelmark::batch

@@ -11,6 +11,8 @@
 #include "analysis/PersonTallies.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark::batch {
+
 // The persons list's header line: "FID\tIID\tSCORE\tREASON\tPAIRS\t
 // OUTLYING_PAIRS\tMENDEL_ERRORS\tMENDEL_TESTED\tWORST_PARTNER\n".
 std::string PersonsHeader();
@@ -25,5 +27,7 @@ std::string PersonsText(const std::vector<PersonFacts>& facts,
 // in the order given; a parent not in the file is "0".
 std::string MendelText(const Pedigree& pedigree, const MendelCounts& mendel);
 std::string MendelText(const std::vector<PersonFacts>& facts, const MendelCounts& mendel);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_PERSONTEXTS_H_

@@ -6,6 +6,8 @@
 #include "analysis/GenotypeSources.h"
 #include "analysis/PlinkFileset.h"
 
+namespace pelmark::batch {
+
 std::vector<std::string> InputFilesOf(const BatchOptions& options) {
   switch (InputFormOf(options.pedigreeFile)) {
     case InputForm::PlinkBinary: {
@@ -25,3 +27,5 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
+
+}  // namespace pelmark::batch

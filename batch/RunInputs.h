@@ -15,11 +15,15 @@
 #include "batch/BatchOptions.h"
 #include "lib/InputOnce.h"
 
+namespace pelmark::batch {
+
 // The files the run reads: the Linkage file; the .bed, .bim and .fam of a
 // PLINK fileset; the VCF or BCF file and its pedigree file.
 std::vector<std::string> InputFilesOf(const BatchOptions& options);
 
 // True when both paths name one existing file (same device and inode).
 bool SameExistingFile(const std::string& a, const std::string& b);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_RUNINPUTS_H_

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 
+namespace pelmark::batch {
+
 namespace {
 
 bool ParsePositive(const std::string& text, int* value) {
@@ -99,3 +101,5 @@ std::string ScaleOptionsProblem(const ScaleOptions& options, bool kinshipAxes) {
            "every pair)";
   return "";
 }
+
+}  // namespace pelmark::batch

@@ -10,6 +10,8 @@ namespace CLI {
 class App;
 }
 
+namespace pelmark::batch {
+
 struct ScaleOptions {
   bool stream = false;        // --stream: two passes, nothing but the kept pairs held
   bool minScoreGiven = false;  // --min-score: the lists keep pairs scoring at least minScore
@@ -42,5 +44,7 @@ std::string ScaleOptionsProblem(const ScaleOptions& options, bool kinshipAxes);
 // pelmark-batch merge-sums --out FILE SUMS...: argv[0] is "merge-sums".
 // Returns the exit status.
 int RunMergeSums(int argc, char** argv);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_SCALEOPTIONS_H_

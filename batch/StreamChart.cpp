@@ -13,6 +13,8 @@
 
 #include "drawing/PainterCanvas.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 // DrawChart's pixel truncation (values far off any canvas clamped first).
@@ -118,3 +120,5 @@ PairStore ChartStoreOf(const PairPart& part) {
   }
   return store;
 }
+
+}  // namespace pelmark::batch

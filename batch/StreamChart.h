@@ -15,6 +15,8 @@
 #include "batch/PairParts.h"
 #include "drawing/ChartImage.h"
 
+namespace pelmark::batch {
+
 // The layout DrawChart gives a chart of these axis ranges (the sums'
 // ranges; 0 to 1 without pairs) in format and size (0 and 0: the default),
 // drawn as RenderChart draws it.
@@ -32,5 +34,7 @@ PairStore RangesStore(const PairSums& ranges);
 // A store of the squares, least outlying first, with the axis ranges, for
 // RenderChart; the pairs are shown whatever the view's family.
 PairStore ChartStoreOf(const PairPart& part);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_STREAMCHART_H_

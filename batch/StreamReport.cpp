@@ -7,6 +7,8 @@
 #include "analysis/PairOrder.h"
 #include "batch/StreamChart.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 ChartAxes AxesOf(const PairSums& ranges, const ChartView& view) {
@@ -120,3 +122,5 @@ std::string StreamReportJson(const ReportPart& part, const ReportPlacement& plac
   }
   return ReportJson(view, placement.plot, placement.axes, nullptr, rows, false);
 }
+
+}  // namespace pelmark::batch

@@ -26,6 +26,8 @@
 #include "analysis/PairSums.h"
 #include "batch/HtmlReport.h"
 
+namespace pelmark::batch {
+
 // One pair the report may show.
 struct ReportSquare {
   PairRecord record;  // counts, class and score; persons unused once the row is made
@@ -85,5 +87,7 @@ bool MergeReportParts(const std::vector<ReportPart>& parts, const ReportPlacemen
 // The data JSON of the page.
 std::string StreamReportJson(const ReportPart& part, const ReportPlacement& placement,
                              const ChartView& view);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_STREAMREPORT_H_

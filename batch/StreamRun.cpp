@@ -46,6 +46,8 @@
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
+namespace pelmark::batch {
+
 namespace {
 
 void Report(const std::string& message) {
@@ -896,3 +898,5 @@ int RunMergeSums(int argc, char** argv) {
   const std::string text = SumsFileText(merged);
   return Write({PendingOutput{out, ProduceText(text)}}) ? 0 : FailureExitStatus;
 }
+
+}  // namespace pelmark::batch

@@ -13,6 +13,8 @@
 
 #include "batch/BatchOptions.h"
 
+namespace pelmark::batch {
+
 // True when a run of these options streams its pairs: asked for, or all
 // pairs of the input would take more than half the memory while the lists
 // keep only some pairs (--top, --min-score, --flagged-only, or no list).
@@ -24,5 +26,7 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName);
 
 // pelmark-batch merge: writes the outputs of the part files.
 int RunMerge(const BatchOptions& options, char* programName);
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_STREAMRUN_H_

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace pelmark::batch {
+
 namespace {
 
 const int BarWidth = 30;
@@ -108,3 +110,5 @@ void TerminalProgress::Draw(bool force) {
   onScreen_ = true;
   lastLine_ = line;
 }
+
+}  // namespace pelmark::batch

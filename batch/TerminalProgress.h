@@ -15,6 +15,8 @@
 
 #include "analysis/Progress.h"
 
+namespace pelmark::batch {
+
 class TerminalProgress : public ProgressSink {
  public:
   // stream is not owned and must outlive the sink. allPairs says how the
@@ -53,5 +55,7 @@ class TerminalProgress : public ProgressSink {
   Clock::time_point lastDraw_;
   std::string lastLine_;
 };
+
+}  // namespace pelmark::batch
 
 #endif  // PELMARK_BATCH_TERMINALPROGRESS_H_

@@ -10,6 +10,9 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
 
+using namespace pelmark;
+using namespace pelmark::batch;
+
 namespace {
 
 int ReportFailure(const char* message) {

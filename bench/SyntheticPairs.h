@@ -11,17 +11,17 @@
 
 // count stored pairs of random counts (1 to 1 000 markers) and classes,
 // in analysis order and not yet scored: the same records for the same seed.
-inline std::vector<PairRecord> SyntheticPairRecords(size_t count, uint64_t seed = 7) {
-  std::vector<PairRecord> records(count);
+inline std::vector<pelmark::PairRecord> SyntheticPairRecords(size_t count, uint64_t seed = 7) {
+  std::vector<pelmark::PairRecord> records(count);
   std::mt19937_64 random(seed);
   for (uint32_t i = 0; i < records.size(); i++) {
-    PairRecord& record = records[i];
+    pelmark::PairRecord& record = records[i];
     record.analysisIndex = i;
     const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000);
     record.markers = markers;
     record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
     record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
-    record.relationship = static_cast<uint32_t>(random() % RelationshipClassCount);
+    record.relationship = static_cast<uint32_t>(random() % pelmark::RelationshipClassCount);
   }
   return records;
 }

@@ -20,6 +20,8 @@
 #include "analysis/PlinkFileset.h"
 #include "pedigree/Pedigree.h"
 
+using namespace pelmark;
+
 int main(int argc, char** argv) {
   const int persons = argc > 2 ? std::atoi(argv[1]) : 20000;
   const int markers = argc > 2 ? std::atoi(argv[2]) : 100000;

@@ -30,6 +30,8 @@
 #include "analysis/PairStore.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 // A generated pedigree file that lives as long as the benchmark.

@@ -38,6 +38,8 @@
 #include "pedigree/Pedigree.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 const int snpMarkers = 1000;

@@ -19,6 +19,8 @@
 #include "analysis/PairStore.h"
 #include "drawing/PainterCanvas.h"
 
+using namespace pelmark;
+
 int main(int argc, char** argv) {
   const long pairs = argc > 1 ? std::atol(argv[1]) : 10000000;
   const int width = argc > 3 ? std::atoi(argv[2]) : 1600;

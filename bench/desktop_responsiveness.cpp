@@ -18,6 +18,8 @@
 #include "ui/DialogSeam.h"
 #include "ui/ProgramForms.h"
 
+using namespace pelmark;
+
 namespace {
 
 // Answers the open-file dialog with the file, chooses all pairs in the

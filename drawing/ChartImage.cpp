@@ -14,6 +14,8 @@
 
 #include "drawing/PainterCanvas.h"
 
+namespace pelmark {
+
 namespace {
 
 // Resolution of a PDF page's device pixels: the chart's fonts and squares
@@ -129,3 +131,5 @@ bool RenderChart(const PairStore& store, const ChartView& view, ChartFormat form
   }
   return false;
 }
+
+}  // namespace pelmark

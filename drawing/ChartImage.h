@@ -10,6 +10,8 @@
 
 #include "analysis/ChartDrawing.h"
 
+namespace pelmark {
+
 enum class ChartFormat { Png, Svg, Pdf };
 
 // Default sizes: an image of DefaultChartWidth x DefaultChartHeight pixels;
@@ -28,5 +30,7 @@ bool ChartFormatOf(const std::string& fileName, ChartFormat* format);
 // (bytes unspecified) when the picture cannot be made.
 bool RenderChart(const PairStore& store, const ChartView& view, ChartFormat format, int width,
                  int height, std::string* bytes);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_UI_CHARTIMAGE_H_

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QStringList>
 
+namespace pelmark {
+
 namespace {
 
 // Without an application there is no palette; the classic button face grey
@@ -135,3 +137,5 @@ void PainterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   painter_->fillRect(QRect(left, top, 1, height), penColor_);
   painter_->fillRect(QRect(right - 1, top, 1, height), penColor_);
 }
+
+}  // namespace pelmark

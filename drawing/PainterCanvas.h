@@ -20,6 +20,8 @@
 
 class QPainter;
 
+namespace pelmark {
+
 class PainterCanvas : public Canvas {
  public:
   // System colours are resolved from the application's palette (a plain
@@ -61,5 +63,7 @@ class PainterCanvas : public Canvas {
   bool fontBold_ = false;
   QPoint position_;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_UI_PAINTERCANVAS_H_

@@ -21,6 +21,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "lib/Canvas.h"
 
+using namespace pelmark;
+
 namespace {
 
 // A canvas that draws nothing but checks that every coordinate is sane.

@@ -16,6 +16,8 @@
 #include "pedigree/Family.h"
 #include "pedigree/Pedigree.h"
 
+using namespace pelmark;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const FuzzInput input = SplitOptions(data, size);
   int dataColumns = 0;

@@ -14,6 +14,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "lib/Error.h"
 
+using namespace pelmark;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const FuzzInput input = SplitOptions(data, size);
   const std::vector<std::string_view> files = SplitFiles(input.rest, 3);

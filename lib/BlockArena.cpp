@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace pelmark {
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,3 +75,5 @@ void* BlockArena::Allocate(size_t bytes) {
   left -= needed;
   return slice;
 }
+
+}  // namespace pelmark

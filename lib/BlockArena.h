@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace pelmark {
+
 class BlockArena {
  public:
   BlockArena() = default;
@@ -35,5 +37,7 @@ class BlockArena {
   char* next = nullptr;  // the free part of the newest block
   size_t left = 0;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_BLOCKARENA_H_

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace pelmark {
+
 typedef uint32_t RgbColor;
 
 const RgbColor ButtonFaceColor = 0xFF00000Fu;  // the system's button face
@@ -43,5 +45,7 @@ class Canvas {
   // excluded, outlined with the pen and filled with the brush.
   virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_CANVAS_H_

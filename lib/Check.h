@@ -8,9 +8,13 @@
 #ifndef PELMARK_LIB_CHECK_H_
 #define PELMARK_LIB_CHECK_H_
 
+namespace pelmark {
+
 [[noreturn]] void CheckFailed(const char* condition, const char* file, int line);
 
 #define PELMARK_CHECK(condition) \
-  ((condition) ? static_cast<void>(0) : CheckFailed(#condition, __FILE__, __LINE__))
+  ((condition) ? static_cast<void>(0) : ::pelmark::CheckFailed(#condition, __FILE__, __LINE__))
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_CHECK_H_

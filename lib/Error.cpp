@@ -7,6 +7,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace pelmark {
+
 const char* const OutOfMemoryMessage =
     "Out of memory: the pedigree file needs more memory than this computer can give";
 const char* const CancelledMessage = "The analysis was cancelled";
@@ -46,3 +48,5 @@ ErrorOutcome CatchErrors(const std::function<void()>& work) {
   }
   return std::nullopt;
 }
+
+}  // namespace pelmark

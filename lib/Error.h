@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+namespace pelmark {
+
 enum class ErrorKind {
   Input,        // the input is broken or cannot be analysed
   OutOfMemory,  // memory ran out (or an allocation limit was reached)
@@ -61,5 +63,7 @@ void RaiseIfError(ErrorOutcome outcome);
 // or std::length_error (a size beyond any allocation). Other exceptions
 // pass through.
 ErrorOutcome CatchErrors(const std::function<void()>& work);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_ERROR_H_

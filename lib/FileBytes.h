@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace pelmark {
+
 // Bytes of the regular file at path; -1 when path names no regular file (a
 // pipe, a device, nothing), whose size is unknown.
 inline int64_t RegularFileBytes(const char* path) {
@@ -14,5 +16,7 @@ inline int64_t RegularFileBytes(const char* path) {
   if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
   return static_cast<int64_t>(status.st_size);
 }
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_FILEBYTES_H_

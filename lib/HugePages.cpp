@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace pelmark {
+
 void AdviseHugePages(void* start, size_t bytes) {
 #ifdef MADV_HUGEPAGE
   const uintptr_t hugePage = uintptr_t{2} << 20;
@@ -15,3 +17,5 @@ void AdviseHugePages(void* start, size_t bytes) {
   (void)bytes;
 #endif
 }
+
+}  // namespace pelmark

@@ -6,9 +6,13 @@
 
 #include <cstddef>
 
+namespace pelmark {
+
 // Advises huge pages for the whole huge pages inside [start, start +
 // bytes). Only advice: nothing changes where the system has them off, and
 // the memory's content is untouched.
 void AdviseHugePages(void* start, size_t bytes);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_HUGEPAGES_H_

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace pelmark {
+
 bool IsRegularFile(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -25,3 +27,5 @@ bool ReadInputOnce(const std::string& path, std::string* text, const StopRequest
   std::fclose(file);
   return !failed && !stopped;
 }
+
+}  // namespace pelmark

@@ -11,6 +11,8 @@
 
 #include "lib/StopRequest.h"
 
+namespace pelmark {
+
 // True when path names a regular file (following links).
 bool IsRegularFile(const std::string& path);
 
@@ -20,5 +22,7 @@ bool IsRegularFile(const std::string& path);
 // when path cannot be opened or read, or when stop asked to stop (it is
 // asked between blocks; *text then holds what was read).
 bool ReadInputOnce(const std::string& path, std::string* text, const StopRequest& stop = {});
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_INPUTONCE_H_

@@ -7,6 +7,8 @@
 
 #include "lib/Growth.h"
 
+namespace pelmark {
+
 IntArray::IntArray()
     : items(new int[growthStep]), capacity(growthStep), allocated(growthStep), count(0) {}
 
@@ -32,3 +34,5 @@ int IntArray::Push(int value) {
   items[count] = value;
   return ++count;
 }
+
+}  // namespace pelmark

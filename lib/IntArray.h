@@ -8,6 +8,8 @@
 #ifndef PELMARK_LIB_INTARRAY_H_
 #define PELMARK_LIB_INTARRAY_H_
 
+namespace pelmark {
+
 class IntArray {
  public:
   static const int growthStep = 4;
@@ -33,5 +35,7 @@ class IntArray {
   int allocated;  // the length of items, at least capacity; at least doubles
   int count;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_INTARRAY_H_

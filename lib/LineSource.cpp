@@ -9,6 +9,8 @@
 
 #include "lib/Error.h"
 
+namespace pelmark {
+
 LineSource::LineSource(FILE* stream, size_t blockSize)
     : stream(stream),
       blockSize(blockSize > 0 ? blockSize : 1),
@@ -181,3 +183,5 @@ void ReportNoText(const LineSource& source, const char* what) {
     RaiseError("Line %lld of the %s is longer than 2147483647 characters",
                static_cast<long long>(source.ZeroLine()), what);
 }
+
+}  // namespace pelmark

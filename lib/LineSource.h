@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace pelmark {
+
 class LineSource {
  public:
   static const size_t defaultBlockSize = size_t{1} << 20;
@@ -101,5 +103,7 @@ class LineSource {
 // at line L, column C: it is not a text file"; or a line too long).
 // Returns otherwise.
 void ReportNoText(const LineSource& source, const char* what);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_LINESOURCE_H_

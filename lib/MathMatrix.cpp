@@ -5,6 +5,8 @@
 #include <climits>
 #include <new>
 
+namespace pelmark {
+
 Matrix::Matrix() : label("[Matrix]"), rows(0), cols(0), rowCapacity(0), data(nullptr) {}
 
 Matrix::~Matrix() {
@@ -41,3 +43,5 @@ void Matrix::SetDimensions(int r, int c) {
   rows = r;
   cols = c;
 }
+
+}  // namespace pelmark

@@ -12,6 +12,8 @@
 #include "lib/MathVector.h"
 #include "lib/TirveshString.h"
 
+namespace pelmark {
+
 class Matrix {
  public:
   static const int growthStep = 2;
@@ -47,5 +49,7 @@ class Matrix {
   int rowCapacity;
   Vector** data;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_MATHMATRIX_H_

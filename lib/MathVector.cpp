@@ -8,6 +8,8 @@
 #include "lib/Error.h"
 #include "lib/Growth.h"
 
+namespace pelmark {
+
 Vector::Vector() : label("Unknown"), dim(0), capacity(0), allocated(0), data(nullptr) {}
 
 Vector::~Vector() { delete[] data; }
@@ -69,3 +71,5 @@ double Vector::Variance() const {
   AverageAndVariance(mean, variance);
   return variance;
 }
+
+}  // namespace pelmark

@@ -15,6 +15,8 @@
 #include "lib/Check.h"
 #include "lib/TirveshString.h"
 
+namespace pelmark {
+
 class Vector {
  public:
   static const int growthStep = 2;
@@ -57,5 +59,7 @@ class Vector {
   int allocated;  // the length of data, at least capacity; at least doubles
   double* data;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_MATHVECTOR_H_

@@ -7,6 +7,8 @@
 
 #include "lib/Error.h"
 
+namespace pelmark {
+
 namespace {
 
 // Entries of the range stack; entry 0 is never filled, so 127 pending
@@ -153,3 +155,5 @@ void* BinarySearch(const void* key, const void* base, uint32_t count, uint32_t w
   }
   return nullptr;
 }
+
+}  // namespace pelmark

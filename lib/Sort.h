@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace pelmark {
+
 // Negative when *left orders before *right, 0 when equal, positive after.
 // For BinarySearch, left is the caller's key record.
 typedef int (*CompareFunction)(const void* left, const void* right);
@@ -25,5 +27,7 @@ int QuickSortDepth(void* base, uint32_t count, uint32_t width, CompareFunction c
 // must be sorted in the order compare gives.
 void* BinarySearch(const void* key, const void* base, uint32_t count, uint32_t width,
                    CompareFunction compare);
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_SORT_H_

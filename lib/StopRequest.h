@@ -7,11 +7,15 @@
 
 #include <functional>
 
+namespace pelmark {
+
 // Answers true when the work should stop now; an empty one never does. It
 // is asked from the thread that runs the work, every so often.
 using StopRequest = std::function<bool()>;
 
 // True when stop is given and asks to stop.
 inline bool StopAsked(const StopRequest& stop) { return stop && stop(); }
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_STOPREQUEST_H_

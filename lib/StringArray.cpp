@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+namespace pelmark {
+
 StringArray::StringArray(int startCount) : items(nullptr), capacity(0), count(0) {
   if (startCount < 0) startCount = 0;
   if (startCount > INT_MAX - growthStep) throw std::bad_alloc();
@@ -73,3 +75,5 @@ void StringArray::StoreToken(int slot, const TirveshString& text, int start, int
   target[length] = '\0';
   items[slot]->EndDirectAccess();
 }
+
+}  // namespace pelmark

@@ -9,6 +9,8 @@
 
 #include "lib/TirveshString.h"
 
+namespace pelmark {
+
 class StringArray {
  public:
   static const int growthStep = 32;
@@ -48,5 +50,7 @@ class StringArray {
   int capacity;
   int count;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_STRINGARRAY_H_

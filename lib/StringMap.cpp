@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+namespace pelmark {
+
 namespace {
 
 int CapacityFor(int n) {
@@ -109,3 +111,5 @@ int StringMap::Find(const TirveshString& key) const {
   const int position = Locate(key, &found);
   return found ? position : -1;
 }
+
+}  // namespace pelmark

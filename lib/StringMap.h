@@ -13,6 +13,8 @@
 
 #include "lib/TirveshString.h"
 
+namespace pelmark {
+
 class StringMap {
  public:
   static const int growthStep = 8;
@@ -47,5 +49,7 @@ class StringMap {
   int capacity;   // the capacity promised by the growth rule
   int allocated;  // the length of the two arrays, at least capacity
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_STRINGMAP_H_

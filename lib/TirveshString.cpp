@@ -9,6 +9,8 @@
 
 #include "lib/Error.h"
 
+namespace pelmark {
+
 namespace {
 
 // Bytes to allocate for n characters and the terminator: the smallest
@@ -241,3 +243,5 @@ TirveshString& TirveshString::ReadLine(FILE* stream) {
   }
   return *this;
 }
+
+}  // namespace pelmark

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+namespace pelmark {
+
 class TirveshString {
  public:
   static const int growthStep = 8;
@@ -82,5 +84,7 @@ class TirveshString {
   int length;
   int capacity;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_LIB_TIRVESHSTRING_H_

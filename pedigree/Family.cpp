@@ -4,6 +4,8 @@
 #include "lib/Error.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 namespace {
 
 bool IsPlaced(const Person* p) { return p->familyOrder >= 0; }
@@ -54,3 +56,5 @@ Family::Family(Pedigree* pedigree, int first, int last, int familyIndex)
 }
 
 Family::~Family() { delete[] memberOrder; }
+
+}  // namespace pelmark

@@ -11,6 +11,8 @@
 
 #include "lib/TirveshString.h"
 
+namespace pelmark {
+
 class Pedigree;
 
 class Family {
@@ -30,5 +32,7 @@ class Family {
   int founderCount;
   int* memberOrder;  // memberCount indexes into pedigree->persons
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_PEDIGREE_FAMILY_H_

@@ -4,6 +4,8 @@
 #include "lib/Check.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 namespace {
 
 // q is p's monozygotic co-twin: the same odd zygosity code and the same
@@ -51,3 +53,5 @@ double Kinship::Coefficient(const Person& a, const Person& b) const {
   PELMARK_CHECK(b.pedigreeIndex >= family->first && b.pedigreeIndex <= family->last);
   return matrix[a.familyOrder][b.familyOrder];
 }
+
+}  // namespace pelmark

@@ -8,6 +8,8 @@
 #include "pedigree/Family.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 class Kinship {
  public:
   Kinship() = default;
@@ -24,5 +26,7 @@ class Kinship {
   Matrix matrix;             // row/column r: the member with familyOrder r
   Family* family = nullptr;  // not owned
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_PEDIGREE_KINSHIP_H_

@@ -4,6 +4,8 @@
 
 #include "lib/Sort.h"
 
+namespace pelmark {
+
 namespace {
 
 const int initialPersonCapacity = 10000;
@@ -68,3 +70,5 @@ Family* Pedigree::FindFamily(const TirveshString& familyId) {
                             sizeof(Family*), CompareFamilyKey);
   return slot == nullptr ? nullptr : *static_cast<Family**>(slot);
 }
+
+}  // namespace pelmark

@@ -23,6 +23,8 @@
 #include "pedigree/PedigreeGlobals.h"
 #include "pedigree/Person.h"
 
+namespace pelmark {
+
 class LineSource;
 
 class Pedigree {
@@ -93,5 +95,7 @@ class Pedigree {
   // array cannot grow.
   void GrowPersons();
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_PEDIGREE_PEDIGREE_H_

@@ -1,9 +1,13 @@
 // The column layout of a pedigree file.
 #include "pedigree/PedigreeDescription.h"
 
+namespace pelmark {
+
 int PedigreeDescription::LineTokenCount() const {
   int tokens = 5;
   for (int c = 0; c < columnCount && c < columnTypes.Count(); c++)
     tokens += columnTypes[c] == ColumnMarker ? 2 : 1;
   return tokens;
 }
+
+}  // namespace pelmark

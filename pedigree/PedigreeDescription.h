@@ -10,6 +10,8 @@
 #include "lib/IntArray.h"
 #include "pedigree/PedigreeGlobals.h"
 
+namespace pelmark {
+
 class PedigreeDescription {
  public:
   PedigreeDescription() = default;
@@ -24,5 +26,7 @@ class PedigreeDescription {
   IntArray columnTypes;
   IntArray columnIndexes;
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_PEDIGREE_PEDIGREEDESCRIPTION_H_

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace pelmark {
+
 const double MissingValue = std::bit_cast<double>(uint64_t{0x3266777314E45B16});
 
 const char* const MissingValueCode = "-99.999";
@@ -17,3 +19,5 @@ int MarkerRegistry::FindOrAddMarker(const TirveshString& name) {
   markerLookup.Set(name, markerCount);
   return markerCount++;
 }
+
+}  // namespace pelmark

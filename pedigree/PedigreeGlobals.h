@@ -12,6 +12,8 @@
 #include "lib/StringMap.h"
 #include "lib/TirveshString.h"
 
+namespace pelmark {
+
 // Sex codes.
 const int SexUnknown = 0;
 const int SexMale = 1;
@@ -67,5 +69,7 @@ class MarkerRegistry {
   // a known name is found by bisection.
   int FindOrAddMarker(const TirveshString& name);
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_PEDIGREE_PEDIGREEGLOBALS_H_

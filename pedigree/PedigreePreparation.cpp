@@ -4,6 +4,8 @@
 #include "lib/Sort.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 ErrorOutcome Pedigree::Prepare() {
   return CatchErrors([&] { PrepareOrRaise(); });
 }
@@ -47,3 +49,5 @@ void Pedigree::BuildFamilies() {
     first = last + 1;
   }
 }
+
+}  // namespace pelmark

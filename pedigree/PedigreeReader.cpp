@@ -20,6 +20,8 @@
 #include "lib/LineSource.h"
 #include "pedigree/Pedigree.h"
 
+namespace pelmark {
+
 namespace {
 
 const char* const internalErrorMessage = "Inconsistent Pedigree Description -- Internal Error";
@@ -441,3 +443,5 @@ void Pedigree::GrowPersons() {
   persons = larger;
   personCapacity = newCapacity;
 }
+
+}  // namespace pelmark

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+namespace pelmark {
+
 namespace {
 
 // Copies the old entries into a new array of newLength, fills the rest with
@@ -78,3 +80,5 @@ void Person::CoverRegistry(const MarkerRegistry& registry) {
   Enlarge(affections, affectionSlots, registry.affectionCount, 0);
   Enlarge(covariates, covariateSlots, registry.covariateCount, MissingValue);
 }
+
+}  // namespace pelmark

@@ -15,6 +15,8 @@
 #include "lib/TirveshString.h"
 #include "pedigree/PedigreeGlobals.h"
 
+namespace pelmark {
+
 class Person {
  public:
   // Genotypes for every marker of registry.
@@ -63,5 +65,7 @@ class Person {
  private:
   bool ownsGenotypes;  // genotypes was allocated here and is freed here
 };
+
+}  // namespace pelmark
 
 #endif  // PELMARK_PEDIGREE_PERSON_H_

@@ -33,6 +33,9 @@
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
 
+using namespace pelmark;
+using namespace pelmark::batch;
+
 namespace py = pybind11;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "ui/Waitunit.h"
 
+using namespace pelmark;
+
 BackgroundLoad::~BackgroundLoad() {
   RequestStop();
   if (thread != nullptr) thread->wait();

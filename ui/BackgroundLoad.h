@@ -23,7 +23,7 @@ class TWaitForm;
 // and StopRequested reads a flag any thread may set. Show and Hide do
 // nothing: the progress window stays up for the whole work, put up and
 // taken down by BackgroundLoad.
-class LoadProgress : public QObject, public ProgressSink {
+class LoadProgress : public QObject, public pelmark::ProgressSink {
   Q_OBJECT
 
  public:
@@ -62,7 +62,7 @@ class BackgroundLoad {
   // work is asked to stop and waited for. An exception that escapes work
   // is thrown again here, on the calling thread. Without a window the work
   // runs on the calling thread, with no sink.
-  void Run(TWaitForm* window, const std::function<void(ProgressSink* sink)>& work);
+  void Run(TWaitForm* window, const std::function<void(pelmark::ProgressSink* sink)>& work);
 
   // A work is running (Run has not returned).
   bool Running() const { return running != nullptr; }

@@ -4,6 +4,8 @@
 
 #include "analysis/PairStore.h"
 
+using namespace pelmark;
+
 namespace {
 
 const char* const FolderKey = "load/folder";

@@ -12,6 +12,8 @@
 #include "ui/DialogSeam.h"
 #include "ui/FormMetrics.h"
 
+using namespace pelmark;
+
 namespace {
 
 const int PictureSize = 9;

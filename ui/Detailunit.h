@@ -34,15 +34,15 @@ class TDetailForm : public QWidget {
   // Draws the five class pictures, one per class code in order, in the
   // given fill colours (9 x 9, outlined in black). Later colour changes do
   // not reach them.
-  void SetClassPictures(const RgbColor classColors[RelationshipClassCount]);
+  void SetClassPictures(const pelmark::RgbColor classColors[pelmark::RelationshipClassCount]);
   // Appends a row showing the picture of classCode, the six texts, the
   // evidence texts and, for the table file, the pair's table line
   // (AppendPairTableLine).
-  void AddRow(int classCode, const PairRow& row, const EvidenceRow& evidence,
+  void AddRow(int classCode, const pelmark::PairRow& row, const pelmark::EvidenceRow& evidence,
               const std::string& tableLine);
   // A row without evidence: its evidence cells are empty and it has no
   // table line.
-  void AddRow(int classCode, const PairRow& row);
+  void AddRow(int classCode, const pelmark::PairRow& row);
 
   int RowCount() const { return static_cast<int>(rows.size()); }
   // The picture of classCode as drawn by SetClassPictures.
@@ -50,7 +50,7 @@ class TDetailForm : public QWidget {
 
   // One class picture: a 9 x 9 rectangle filled with color and outlined
   // with a black one-pixel pen.
-  static QPixmap DrawClassPicture(RgbColor color);
+  static QPixmap DrawClassPicture(pelmark::RgbColor color);
 
  public slots:
   // Asks for a file name and writes the selected rows when any is
@@ -65,7 +65,7 @@ class TDetailForm : public QWidget {
   // Lays out the list above the two buttons at the bottom right.
   void FormCreate();
   // The rows to save: the selected ones, or all when none is selected.
-  std::vector<PairRow> RowsToSave() const;
+  std::vector<pelmark::PairRow> RowsToSave() const;
   // The table text of the rows to save: header and their table lines.
   std::string TableToSave() const;
 
@@ -73,7 +73,7 @@ class TDetailForm : public QWidget {
   QPushButton* SaveButton = nullptr;
   QPushButton* CloseButton = nullptr;
   QList<QIcon> ImageList;
-  std::vector<PairRow> rows;  // the texts of each list row, in list order
+  std::vector<pelmark::PairRow> rows;   // the texts of each list row, in list order
   std::vector<std::string> tableLines;  // the table line of each list row
 };
 

@@ -6,6 +6,8 @@
 
 #include "drawing/PainterCanvas.h"
 
+using namespace pelmark;
+
 namespace {
 
 // Logical dots per inch of the primary screen; 96 without a screen.

@@ -15,6 +15,8 @@
 #include "ui/NumberText.h"
 #include "ui/UpDownArrows.h"
 
+using namespace pelmark;
+
 namespace {
 
 // A label sized to its text at a design position.

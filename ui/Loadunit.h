@@ -41,8 +41,8 @@ class TLoadOptionsForm : public QDialog {
   // chromosomes can be chosen, and its path. For VCF and BCF a pedigree
   // file beside it with the same name and the extension .fam or .ped (in
   // that order) is proposed; without one the pedigree field keeps its text.
-  void SetInput(InputForm form, bool chromosomeChoice, const QString& genotypeFile);
-  InputForm Form() const { return inputForm; }
+  void SetInput(pelmark::InputForm form, bool chromosomeChoice, const QString& genotypeFile);
+  pelmark::InputForm Form() const { return inputForm; }
 
   // Makes "Within Family Pairs Only" the active control, which chooses it.
   void ActivateWithinPairs();
@@ -60,7 +60,7 @@ class TLoadOptionsForm : public QDialog {
   QString PedigreeFileName() const;
   // The chromosome list as read; the autosomes when the list is empty or
   // the input has no chromosomes to choose.
-  ChromosomeChoice Chromosomes() const;
+  pelmark::ChromosomeChoice Chromosomes() const;
 
  protected:
   // FormShow: the arrows' maximum becomes half the data columns, and the
@@ -81,7 +81,7 @@ class TLoadOptionsForm : public QDialog {
   // buttons below them, and sizes the dialog to fit.
   void ArrangeForInput();
   // Reads the chromosome list; false with the reason in *error.
-  bool ReadChromosomes(ChromosomeChoice* choice, std::string* error) const;
+  bool ReadChromosomes(pelmark::ChromosomeChoice* choice, std::string* error) const;
 
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* WithinPairs = nullptr;
@@ -106,7 +106,7 @@ class TLoadOptionsForm : public QDialog {
   QPushButton* CancelButton = nullptr;
 
   int dataColumnCount = 0;
-  InputForm inputForm = InputForm::Linkage;
+  pelmark::InputForm inputForm = pelmark::InputForm::Linkage;
   bool chromosomeChoice = false;
 };
 

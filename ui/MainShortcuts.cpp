@@ -6,6 +6,8 @@
 
 #include "ui/Mainform.h"
 
+using namespace pelmark;
+
 void AddMainShortcuts(TMainScreen* main) {
   struct Command {
     const char* button;

@@ -64,6 +64,8 @@
 #include "ui/ProgramIcon.h"
 #include "ui/Waitunit.h"
 
+using namespace pelmark;
+
 namespace {
 
 const char* const LegendCaptions[RelationshipClassCount] = {

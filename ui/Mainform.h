@@ -65,11 +65,11 @@ class TMainScreen : public QWidget {
 
   // What the chart shows: title, selected family, minimum genotypes, class
   // colours and visibility.
-  const ChartView& View() const { return view; }
+  const pelmark::ChartView& View() const { return view; }
   // The pixel-to-data mapping recorded by the last drawing on screen.
-  const ChartMapping& Mapping() const { return mapping; }
+  const pelmark::ChartMapping& Mapping() const { return mapping; }
   // The pairs of the current load, scored and ordered.
-  const PairStore& Store() const { return store; }
+  const pelmark::PairStore& Store() const { return store; }
   // The score method: false Classic, true Mahalanobis.
   bool UseMahalanobis() const { return useMahalanobis; }
   // The rubber-band state: press point and the corner last drawn.
@@ -194,8 +194,8 @@ class TMainScreen : public QWidget {
   QLabel* Label1 = nullptr;
   QComboBox* GenotypesBox = nullptr;
   QGroupBox* LegendBox = nullptr;
-  QCheckBox* classCheckBoxes[RelationshipClassCount] = {};  // CheckBox1 to CheckBox5
-  ColorShape* classShapes[RelationshipClassCount] = {};     // Shape1 to Shape5
+  QCheckBox* classCheckBoxes[pelmark::RelationshipClassCount] = {};  // CheckBox1 to CheckBox5
+  ColorShape* classShapes[pelmark::RelationshipClassCount] = {};     // Shape1 to Shape5
   QPushButton* LoadButton = nullptr;
   QPushButton* PrintButton = nullptr;
   QPushButton* OptionsButton = nullptr;
@@ -217,15 +217,15 @@ class TMainScreen : public QWidget {
   TWaitForm* progressWindow = nullptr;          // not owned
   TPersonsForm* personsForm = nullptr;          // owned; made when first needed
 
-  PairStore store;
+  pelmark::PairStore store;
   // The load running on a worker thread, if any.
   BackgroundLoad load;
   // Of the current load, made when first needed: the pairs' places in the
   // kinship view and the source of their evidence.
-  std::vector<KinshipPoint> kinshipPoints;
-  std::unique_ptr<EvidenceSource> evidence;
-  ChartView view;
-  ChartMapping mapping;
+  std::vector<pelmark::KinshipPoint> kinshipPoints;
+  std::unique_ptr<pelmark::EvidenceSource> evidence;
+  pelmark::ChartView view;
+  pelmark::ChartMapping mapping;
   // The chart as last drawn, at the device pixel ratio; redrawn when stale
   // or when the paint box changed size or screen.
   QPixmap chartBuffer;
@@ -237,8 +237,8 @@ class TMainScreen : public QWidget {
   // mapping at the press.
   bool panning = false;
   QPoint panStart;
-  ChartZoom panFrom;
-  ChartMapping panMapping;
+  pelmark::ChartZoom panFrom;
+  pelmark::ChartMapping panMapping;
   int dragStartX = 0;
   int dragStartY = 0;
   int dragLastX = 0;

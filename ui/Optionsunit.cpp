@@ -10,6 +10,8 @@
 #include "pedigree/Pedigree.h"
 #include "ui/FormMetrics.h"
 
+using namespace pelmark;
+
 TOptionsDialog::TOptionsDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("OptionsDialog"));

@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QDialog>
 
+namespace pelmark {
 class Pedigree;
+}
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,7 +29,7 @@ class TOptionsDialog : public QDialog {
   // order, the first one selected. Remembers whether pedigree holds any
   // person (nullptr: none), which decides whether the controls can be used.
   // The score buttons stay as they are. pedigree is not kept.
-  void RefreshFamilyList(const Pedigree* pedigree);
+  void RefreshFamilyList(const pelmark::Pedigree* pedigree);
 
   // Whether "Select Family" is checked.
   bool FamilyChosen() const;

@@ -9,6 +9,8 @@
 #include "analysis/PairList.h"
 #include "ui/FormMetrics.h"
 
+using namespace pelmark;
+
 TPersonsForm::TPersonsForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName(QStringLiteral("PersonsForm"));
   setWindowTitle(QStringLiteral("Persons"));

@@ -25,7 +25,7 @@ class TPersonsForm : public QWidget {
   explicit TPersonsForm(QWidget* owner);
 
   // Replaces the rows with the persons of pedigree in the order given.
-  void Fill(const Pedigree& pedigree, const std::vector<PersonSuspect>& persons);
+  void Fill(const pelmark::Pedigree& pedigree, const std::vector<pelmark::PersonSuspect>& persons);
   // Empties the list.
   void Clear();
 

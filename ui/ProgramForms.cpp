@@ -1,5 +1,7 @@
 #include "ui/ProgramForms.h"
 
+using namespace pelmark;
+
 ProgramForms::ProgramForms()
     : changeTitleForm(&mainScreen),
       loadOptionsForm(&mainScreen),

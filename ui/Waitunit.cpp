@@ -9,6 +9,8 @@
 
 #include "ui/FormMetrics.h"
 
+using namespace pelmark;
+
 namespace {
 
 // Least time between two rounds of event processing while the bar moves.

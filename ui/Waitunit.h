@@ -19,7 +19,7 @@
 class QProgressBar;
 class QPushButton;
 
-class TWaitForm : public QDialog, public ProgressSink {
+class TWaitForm : public QDialog, public pelmark::ProgressSink {
   Q_OBJECT
 
  public:

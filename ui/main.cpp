@@ -11,6 +11,8 @@
 #include "ui/ProgramIcon.h"
 #include "ui/ReportedRun.h"
 
+using namespace pelmark;
+
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Pelmark"));

@@ -11,6 +11,8 @@
 #include "analysis/PedigreeProbe.h"
 #include "tests/analysis/AnalysisTestSupport.h"
 
+using namespace pelmark;
+
 namespace {
 
 // family_of_four.ped: one leading column to skip, four markers, one

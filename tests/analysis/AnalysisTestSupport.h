@@ -46,28 +46,29 @@ inline std::string AnalysisFixture(const char* name) {
 }
 
 // Analyses the file at path into store with these reading choices.
-inline void Analyse(const char* path, int skipFirst, int markers, bool allPairs, PairStore& store,
-                    int threads = 0) {
-  AnalysisOptions options;
+inline void Analyse(const char* path, int skipFirst, int markers, bool allPairs,
+                    pelmark::PairStore& store, int threads = 0) {
+  pelmark::AnalysisOptions options;
   options.skipFirst = skipFirst;
   options.markers = markers;
   options.allPairs = allPairs;
   options.threads = threads;
   // An error fails a test that expects none with its message
   // (ErrorMessageOf catches it).
-  RaiseIfError(AnalysePedigreeFile(path, options, store));
+  pelmark::RaiseIfError(pelmark::AnalysePedigreeFile(path, options, store));
 }
 
 // The stored pair of the two persons (identifiers compared with case, in
 // either order), or nothing.
-inline std::optional<PairSummary> FindStoredPair(const PairStore& store, const char* family1,
-                                                 const char* person1, const char* family2,
-                                                 const char* person2) {
-  auto is = [](const Person* p, const char* family, const char* person) {
+inline std::optional<pelmark::PairSummary> FindStoredPair(const pelmark::PairStore& store,
+                                                          const char* family1, const char* person1,
+                                                          const char* family2,
+                                                          const char* person2) {
+  auto is = [](const pelmark::Person* p, const char* family, const char* person) {
     return p->familyId.Compare(family) == 0 && p->personId.Compare(person) == 0;
   };
-  for (const PairRecord& record : store.records) {
-    const PairSummary pair = store.Summary(record);
+  for (const pelmark::PairRecord& record : store.records) {
+    const pelmark::PairSummary pair = store.Summary(record);
     if ((is(pair.person1, family1, person1) && is(pair.person2, family2, person2)) ||
         (is(pair.person1, family2, person2) && is(pair.person2, family1, person1))) {
       return pair;
@@ -79,7 +80,7 @@ inline std::optional<PairSummary> FindStoredPair(const PairStore& store, const c
 // A store of its own for each test.
 class PairStoreTest : public testing::Test {
  protected:
-  PairStore store;
+  pelmark::PairStore store;
 };
 
 #endif  // PELMARK_TESTS_ANALYSIS_ANALYSISTESTSUPPORT_H_

@@ -17,6 +17,8 @@
 #include "tests/support/RecordingCanvas.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 class ChartAgreementTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestPairs.h"
 
+using namespace pelmark;
+
 namespace {
 
 using Op = RecordingCanvas::Op;

@@ -14,6 +14,8 @@
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestPairs.h"
 
+using namespace pelmark;
+
 namespace {
 
 const ChartAxes Whole{0.0, 2.0, 0.0, 1.0};

@@ -18,6 +18,8 @@
 #include "tests/support/GenotypeFiles.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 // A generated pedigree with multiallelic markers, untyped genotypes and

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+using namespace pelmark;
+
 namespace {
 
 // A genotype of the table: two alleles (0: untyped), or, for a biallelic

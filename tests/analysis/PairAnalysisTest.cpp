@@ -18,6 +18,8 @@
 #include "tests/support/ErrorMessage.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 TEST(IbsCount, CountsSharedAllelesWhateverTheOrder) {

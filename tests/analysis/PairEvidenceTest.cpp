@@ -17,6 +17,8 @@
 #include "tests/analysis/AnalysisTestSupport.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 using PairEvidenceTest = PairStoreTest;

@@ -18,6 +18,8 @@
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestPairs.h"
 
+using namespace pelmark;
+
 namespace {
 
 // A mapping where pixel x is mean * 100 and pixel y is 100 - sd * 100,

@@ -12,6 +12,8 @@
 
 #include "analysis/PairStore.h"
 
+using namespace pelmark;
+
 namespace {
 
 PairRecord Counts(uint32_t markers, uint32_t ibs1, uint32_t ibs2, int relationship = SibPair) {

@@ -11,6 +11,8 @@
 #include "analysis/PairStore.h"
 #include "tests/support/TestPairs.h"
 
+using namespace pelmark;
+
 namespace {
 
 class Scoring : public testing::Test {

@@ -11,6 +11,8 @@
 #include "tests/analysis/AnalysisTestSupport.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 using RecordFields = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>;

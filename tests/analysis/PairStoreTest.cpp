@@ -11,6 +11,8 @@
 #include "lib/MathVector.h"
 #include "tests/analysis/AnalysisTestSupport.h"
 
+using namespace pelmark;
+
 namespace {
 
 using Store = PairStoreTest;

@@ -19,6 +19,8 @@
 #include "tests/analysis/AnalysisTestSupport.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 TEST(ExactSum, IsTheRoundedSumWhateverTheOrderAndCutting) {

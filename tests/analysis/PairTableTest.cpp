@@ -6,6 +6,8 @@
 
 #include "analysis/PairTable.h"
 
+using namespace pelmark;
+
 namespace {
 
 TEST(EvidenceRow, ShowsTheTableValuesForReading) {

@@ -7,6 +7,8 @@
 
 #include "tests/analysis/AnalysisTestSupport.h"
 
+using namespace pelmark;
+
 namespace {
 
 struct ProbeCase {

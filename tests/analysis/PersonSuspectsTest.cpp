@@ -21,6 +21,8 @@
 #include "tests/analysis/AnalysisTestSupport.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 std::string LabelOf(const PersonRef& person) { return person.familyId + "->" + person.personId; }

@@ -15,6 +15,8 @@
 #include "tests/support/GenotypeFiles.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 namespace {
 
 // Counts the stop queries; asks to stop from the stopAt-th on (never when

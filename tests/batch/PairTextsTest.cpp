@@ -9,6 +9,9 @@
 
 #include "batch/PairTexts.h"
 
+using namespace pelmark;
+using namespace pelmark::batch;
+
 namespace {
 
 std::string QuickSixDecimals(double value) {

@@ -6,6 +6,9 @@
 
 #include "batch/TerminalProgress.h"
 
+using namespace pelmark;
+using namespace pelmark::batch;
+
 namespace {
 
 TEST(TerminalProgress, WorkDoneWeighsPersonsByTheirPairs) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace pelmark;
+
 namespace {
 
 TEST(BlockArena, SlicesAreZeroAlignedAndDoNotOverlap) {

@@ -12,6 +12,8 @@
 
 #include "lib/Check.h"
 
+using namespace pelmark;
+
 namespace {
 
 TEST(ErrorValue, RaisedMessageComesBackFormatted) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+using namespace pelmark;
+
 namespace {
 
 TEST(InputOnce, ReadsAFifoWholeOnce) {

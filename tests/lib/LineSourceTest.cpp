@@ -13,6 +13,8 @@
 
 #include "lib/TirveshString.h"
 
+using namespace pelmark;
+
 namespace {
 
 FILE* TemporaryFileWith(const std::string& content) {

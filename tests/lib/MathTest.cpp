@@ -8,6 +8,8 @@
 #include "lib/MathVector.h"
 #include "tests/support/ErrorMessage.h"
 
+using namespace pelmark;
+
 namespace {
 
 TEST(Vector, NewVectorIsEmptyAndLabelledUnknown) {

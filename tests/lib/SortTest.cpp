@@ -12,6 +12,8 @@
 
 #include "lib/IntArray.h"
 
+using namespace pelmark;
+
 namespace {
 
 // Records sorted through arrays of pointers, as the pedigree code does.

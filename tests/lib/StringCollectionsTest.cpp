@@ -10,6 +10,8 @@
 #include "lib/StringMap.h"
 #include "lib/TirveshString.h"
 
+using namespace pelmark;
+
 namespace {
 
 std::vector<std::string> Contents(const StringArray& array) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace pelmark;
+
 namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }

@@ -10,6 +10,8 @@
 #include "tests/pedigree/PedigreeTestSupport.h"
 #include "tools/generator/PedigreeGenerator.h"
 
+using namespace pelmark;
+
 using pedigree_test::Column;
 using pedigree_test::Find;
 using pedigree_test::Markers;

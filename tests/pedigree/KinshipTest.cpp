@@ -13,6 +13,8 @@
 #include "pedigree/Pedigree.h"
 #include "tests/pedigree/PedigreeTestSupport.h"
 
+using namespace pelmark;
+
 using pedigree_test::Find;
 using pedigree_test::ReadText;
 using pedigree_test::ReadWithMarkers;

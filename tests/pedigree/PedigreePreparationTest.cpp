@@ -10,6 +10,8 @@
 #include "tests/pedigree/PedigreeTestSupport.h"
 #include "tests/support/ErrorMessage.h"
 
+using namespace pelmark;
+
 using pedigree_test::Find;
 using pedigree_test::ReadWithMarkers;
 using testing::AnyOf;

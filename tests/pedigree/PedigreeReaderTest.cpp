@@ -15,6 +15,8 @@
 #include "tests/pedigree/PedigreeTestSupport.h"
 #include "tests/support/ErrorMessage.h"
 
+using namespace pelmark;
+
 using pedigree_test::Affection;
 using pedigree_test::Column;
 using pedigree_test::Covariate;

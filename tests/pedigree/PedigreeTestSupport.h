@@ -28,8 +28,8 @@ struct Column {
 
 // The names the tests have registered (test code only: the core keeps no
 // registry of its own).
-inline MarkerRegistry& TestNames() {
-  static MarkerRegistry names;
+inline pelmark::MarkerRegistry& TestNames() {
+  static pelmark::MarkerRegistry names;
   return names;
 }
 
@@ -40,7 +40,7 @@ inline int Marker(int number) {
 
 // Finds or appends name in names, raising count when it appends. Used for the
 // trait, affection and covariate lists, which the program never fills itself.
-inline int RegisterName(StringArray& names, int& count, const char* name) {
+inline int RegisterName(pelmark::StringArray& names, int& count, const char* name) {
   for (int i = 0; i < count; i++)
     if (names[i].Compare(name) == 0) return i;
   names.Add(name);
@@ -60,16 +60,16 @@ inline int Covariate(const char* name) {
 // Columns for markers "0" .. "count - 1".
 inline std::vector<Column> Markers(int count) {
   std::vector<Column> columns;
-  for (int i = 0; i < count; i++) columns.push_back({ColumnMarker, Marker(i)});
+  for (int i = 0; i < count; i++) columns.push_back({pelmark::ColumnMarker, Marker(i)});
   return columns;
 }
 
 // Registers in pedigree's registry the TestNames it lacks, in order, so that
 // every test name has the same index there. REQUIRES: the pedigree's
 // registry holds only test names.
-inline void CopyTestNames(Pedigree& pedigree) {
-  MarkerRegistry& to = pedigree.registry;
-  const MarkerRegistry& from = TestNames();
+inline void CopyTestNames(pelmark::Pedigree& pedigree) {
+  pelmark::MarkerRegistry& to = pedigree.registry;
+  const pelmark::MarkerRegistry& from = TestNames();
   while (to.markerCount < from.markerCount) to.FindOrAddMarker(from.markerNames[to.markerCount]);
   while (to.traitCount < from.traitCount) to.traitNames.Add(from.traitNames[to.traitCount++]);
   while (to.affectionCount < from.affectionCount)
@@ -80,33 +80,33 @@ inline void CopyTestNames(Pedigree& pedigree) {
 
 // Sets the pedigree's layout to columns, closed by ColumnEnd, and gives its
 // registry the test names.
-inline void SetLayout(Pedigree& pedigree, const std::vector<Column>& columns) {
+inline void SetLayout(pelmark::Pedigree& pedigree, const std::vector<Column>& columns) {
   CopyTestNames(pedigree);
-  PedigreeDescription& layout = pedigree.columns;
+  pelmark::PedigreeDescription& layout = pedigree.columns;
   for (const Column& column : columns) {
     layout.columnTypes.Push(column.type);
     layout.columnIndexes.Push(column.index);
   }
-  layout.columnTypes.Push(ColumnEnd);
+  layout.columnTypes.Push(pelmark::ColumnEnd);
   layout.columnIndexes.Push(0);
   layout.columnCount = static_cast<int>(columns.size());
 }
 
 // Reads text into pedigree through ReadFile (which also prepares it) and
 // returns what ReadFile gave back.
-inline ErrorOutcome ReadTextOutcome(Pedigree& pedigree, const std::string& text) {
+inline pelmark::ErrorOutcome ReadTextOutcome(pelmark::Pedigree& pedigree, const std::string& text) {
   FILE* file = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), file);
   std::rewind(file);
-  ErrorOutcome outcome = pedigree.ReadFile(file);
+  pelmark::ErrorOutcome outcome = pedigree.ReadFile(file);
   std::fclose(file);
   return outcome;
 }
 
 // As ReadTextOutcome, raising the error (a test that expects none fails
 // with the message; ErrorMessageOf catches it).
-inline void ReadText(Pedigree& pedigree, const std::string& text) {
-  RaiseIfError(ReadTextOutcome(pedigree, text));
+inline void ReadText(pelmark::Pedigree& pedigree, const std::string& text) {
+  pelmark::RaiseIfError(ReadTextOutcome(pedigree, text));
 }
 
 // Writes text to a file under the test temporary folder and returns its
@@ -123,13 +123,13 @@ inline std::string WriteTempFile(const std::string& name, const std::string& tex
 }
 
 // Reads text with a layout of `markers` markers into a fresh pedigree.
-inline void ReadWithMarkers(Pedigree& pedigree, int markers, const std::string& text) {
+inline void ReadWithMarkers(pelmark::Pedigree& pedigree, int markers, const std::string& text) {
   SetLayout(pedigree, Markers(markers));
   ReadText(pedigree, text);
 }
 
 // The person of the prepared pedigree, or nullptr.
-inline Person* Find(Pedigree& pedigree, const char* family, const char* person) {
+inline pelmark::Person* Find(pelmark::Pedigree& pedigree, const char* family, const char* person) {
   return pedigree.FindPerson(family, person, pedigree.personCount);
 }
 

@@ -11,7 +11,7 @@
 // The message of the Error work raised (or gave back through RaiseIfError),
 // or "(no error)" when it ran through.
 inline std::string ErrorMessageOf(const std::function<void()>& work) {
-  const ErrorOutcome failure = CatchErrors(work);
+  const pelmark::ErrorOutcome failure = pelmark::CatchErrors(work);
   return failure ? failure->message : std::string("(no error)");
 }
 

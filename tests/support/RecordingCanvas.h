@@ -16,7 +16,7 @@
 
 #include "lib/Canvas.h"
 
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public pelmark::Canvas {
  public:
   enum class Op {
     PenColor, BrushColor, FontName, FontHeight, FontBold, TextOut, MoveTo, LineTo, Rectangle,
@@ -30,10 +30,10 @@ class RecordingCanvas : public Canvas {
   struct Call {
     Op op;
     int a = 0, b = 0, c = 0, d = 0;
-    RgbColor color = 0;
+    pelmark::RgbColor color = 0;
     std::string text;
-    RgbColor penColor = 0;
-    RgbColor brushColor = 0;
+    pelmark::RgbColor penColor = 0;
+    pelmark::RgbColor brushColor = 0;
     std::string fontName;
     int fontHeight = 0;
     bool fontBold = false;
@@ -44,11 +44,11 @@ class RecordingCanvas : public Canvas {
   }
   static int HeightFor(int fontHeight) { return fontHeight * 115 / 100; }
 
-  void SetPenColor(RgbColor color) override {
+  void SetPenColor(pelmark::RgbColor color) override {
     pen_ = color;
     Record(Op::PenColor).color = color;
   }
-  void SetBrushColor(RgbColor color) override {
+  void SetBrushColor(pelmark::RgbColor color) override {
     brush_ = color;
     Record(Op::BrushColor).color = color;
   }
@@ -128,8 +128,8 @@ class RecordingCanvas : public Canvas {
     return calls.back();
   }
 
-  RgbColor pen_ = BlackColor;
-  RgbColor brush_ = WhiteColor;
+  pelmark::RgbColor pen_ = pelmark::BlackColor;
+  pelmark::RgbColor brush_ = pelmark::WhiteColor;
   std::string fontName_;
   int fontHeight_ = 0;
   bool fontBold_ = false;

@@ -40,27 +40,27 @@ class TestPairs {
   // into a new pedigree that becomes the store's pedigree. Call it before
   // adding pairs.
   void LoadPedigree(const char* lines) {
-    store.pedigree = std::make_unique<Pedigree>();
-    store.pedigree->columns.columnTypes.Push(ColumnEnd);
+    store.pedigree = std::make_unique<pelmark::Pedigree>();
+    store.pedigree->columns.columnTypes.Push(pelmark::ColumnEnd);
     FILE* file = std::tmpfile();
     std::fputs(lines, file);
     std::rewind(file);
-    const ErrorOutcome failure = store.pedigree->ReadFile(file);
+    const pelmark::ErrorOutcome failure = store.pedigree->ReadFile(file);
     std::fclose(file);
-    RaiseIfError(failure);
+    pelmark::RaiseIfError(failure);
   }
 
   // A person of the store's pedigree.
-  const Person* Find(const char* familyId, const char* personId) {
+  const pelmark::Person* Find(const char* familyId, const char* personId) {
     return store.pedigree->FindPerson(familyId, personId, store.pedigree->personCount);
   }
 
   // Appends a pair near (mean, sd) and returns its analysis index (its
   // position until the store is scored). Without
   // persons it names the next two persons of family "1" not yet paired.
-  uint32_t Add(double mean, double sd, int relationship = SibPair, int markers = 10000,
-               const Person* person1 = nullptr, const Person* person2 = nullptr) {
-    PairRecord record = CountsNear(mean, sd, markers);
+  uint32_t Add(double mean, double sd, int relationship = pelmark::SibPair, int markers = 10000,
+               const pelmark::Person* person1 = nullptr, const pelmark::Person* person2 = nullptr) {
+    pelmark::PairRecord record = CountsNear(mean, sd, markers);
     record.relationship = static_cast<uint32_t>(relationship);
     if (person1 == nullptr) {
       NextDefaultPersons(&record);
@@ -89,11 +89,11 @@ class TestPairs {
   }
 
   // The analysis indexes of listed pairs, found by their persons.
-  std::vector<uint32_t> Indexes(const std::vector<PairSummary>& pairs) const {
+  std::vector<uint32_t> Indexes(const std::vector<pelmark::PairSummary>& pairs) const {
     std::vector<uint32_t> indexes;
-    for (const PairSummary& pair : pairs) {
+    for (const pelmark::PairSummary& pair : pairs) {
       uint32_t found = UINT32_MAX;
-      for (const PairRecord& record : store.records) {
+      for (const pelmark::PairRecord& record : store.records) {
         if (static_cast<int>(record.person1) == pair.person1->pedigreeIndex &&
             static_cast<int>(record.person2) == pair.person2->pedigreeIndex) {
           found = record.analysisIndex;
@@ -104,13 +104,13 @@ class TestPairs {
     return indexes;
   }
 
-  PairStore store;
+  pelmark::PairStore store;
 
  private:
   // Persons of the default pedigree: enough for 435 pairs.
   static const int DefaultPersons = 30;
 
-  static PairRecord CountsNear(double mean, double sd, int markers) {
+  static pelmark::PairRecord CountsNear(double mean, double sd, int markers) {
     const int64_t n = markers;
     int64_t sum = std::llround(mean * n);  // ibs1 + 2 ibs2
     sum = sum < 0 ? 0 : (sum > 2 * n ? 2 * n : sum);
@@ -119,19 +119,19 @@ class TestPairs {
     const int64_t lowest = sum > n ? sum - n : 0;
     int64_t ibs2 = lowest;
     for (int64_t c = lowest; c <= sum / 2; c++) {
-      if (IbsStdDev(static_cast<uint32_t>(n), static_cast<uint32_t>(sum - 2 * c),
-                    static_cast<uint32_t>(c)) <= sd) {
+      if (pelmark::IbsStdDev(static_cast<uint32_t>(n), static_cast<uint32_t>(sum - 2 * c),
+                             static_cast<uint32_t>(c)) <= sd) {
         ibs2 = c;
       }
     }
-    PairRecord record;
+    pelmark::PairRecord record;
     record.markers = static_cast<uint32_t>(n);
     record.ibs1 = static_cast<uint32_t>(sum - 2 * ibs2);
     record.ibs2 = static_cast<uint32_t>(ibs2);
     return record;
   }
 
-  void NextDefaultPersons(PairRecord* record) {
+  void NextDefaultPersons(pelmark::PairRecord* record) {
     if (store.pedigree == nullptr) {
       std::string lines;
       for (int p = 1; p <= DefaultPersons; p++) lines += "1 " + std::to_string(p) + " 0 0 1\n";

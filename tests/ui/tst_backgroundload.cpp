@@ -26,6 +26,8 @@
 #include "analysis/PedigreeProbe.h"
 #include "ui/Detailunit.h"
 
+using namespace pelmark;
+
 namespace {
 
 QString ExampleFile(const char* name) {

@@ -19,6 +19,8 @@
 #include "ui/ColorShape.h"
 #include "ui/Detailunit.h"
 
+using namespace pelmark;
+
 namespace {
 
 // Sends a mouse event to widget as the window system would.

@@ -13,6 +13,8 @@
 #include "analysis/PairStore.h"
 #include "drawing/PainterCanvas.h"
 
+using namespace pelmark;
+
 namespace {
 
 // count pairs with random counts around a few cloud centres, random

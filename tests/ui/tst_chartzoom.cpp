@@ -20,6 +20,8 @@
 #include "analysis/PairList.h"
 #include "ui/Detailunit.h"
 
+using namespace pelmark;
+
 namespace {
 
 QString ExampleFile(const char* name) {

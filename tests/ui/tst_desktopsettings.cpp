@@ -17,6 +17,8 @@
 #include "ui/ColorShape.h"
 #include "ui/DesktopSettings.h"
 
+using namespace pelmark;
+
 namespace {
 
 // The files the "Recent Files" menu lists, by its entries' texts.

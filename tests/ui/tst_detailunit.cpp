@@ -10,6 +10,8 @@
 #include "ScriptedDialogs.h"
 #include "ui/Detailunit.h"
 
+using namespace pelmark;
+
 namespace {
 
 const char* const Header =

@@ -7,6 +7,8 @@
 #include "PelmarkForms.h"
 #include "ScriptedDialogs.h"
 
+using namespace pelmark;
+
 class TestHiDpiChart : public QObject {
   Q_OBJECT
 

@@ -14,6 +14,8 @@
 #include "ui/Loadunit.h"
 #include "ui/UpDownArrows.h"
 
+using namespace pelmark;
+
 class TestLoadUnit : public QObject {
   Q_OBJECT
 

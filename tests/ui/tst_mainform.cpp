@@ -27,6 +27,8 @@
 #include "analysis/PairOrder.h"
 #include "ui/FatalErrorBox.h"
 
+using namespace pelmark;
+
 namespace {
 
 // The scored order of the window's pairs as (score, record index), to tell

@@ -11,6 +11,8 @@
 #include "pedigree/Pedigree.h"
 #include "ui/Optionsunit.h"
 
+using namespace pelmark;
+
 class TestOptionsUnit : public QObject {
   Q_OBJECT
 

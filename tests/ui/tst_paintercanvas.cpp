@@ -12,6 +12,8 @@
 #include "analysis/PairStore.h"
 #include "drawing/PainterCanvas.h"
 
+using namespace pelmark;
+
 namespace {
 
 const QColor background(200, 200, 200);

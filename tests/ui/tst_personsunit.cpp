@@ -13,6 +13,8 @@
 #include "ui/Detailunit.h"
 #include "ui/Personsunit.h"
 
+using namespace pelmark;
+
 namespace {
 
 QString ExampleFile() {

@@ -13,6 +13,8 @@
 #include "PelmarkForms.h"
 #include "ScriptedDialogs.h"
 
+using namespace pelmark;
+
 class TestSaveChart : public QObject {
   Q_OBJECT
 

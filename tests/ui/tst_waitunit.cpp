@@ -7,6 +7,8 @@
 
 #include "ui/Waitunit.h"
 
+using namespace pelmark;
+
 class TestWaitUnit : public QObject {
   Q_OBJECT
 

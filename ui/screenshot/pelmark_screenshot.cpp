@@ -37,6 +37,8 @@
 #include "ui/DialogSeam.h"
 #include "ui/ProgramForms.h"
 
+using namespace pelmark;
+
 namespace {
 
 // Answers the open-file dialog with one path and closes every form with

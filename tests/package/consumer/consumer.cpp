@@ -19,23 +19,24 @@ int main(int argc, char** argv) {
   }
   int dataColumns = 0;
   std::string problem;
-  if (!ProbePedigreeFile(argv[1], &dataColumns, &problem)) {
+  if (!pelmark::ProbePedigreeFile(argv[1], &dataColumns, &problem)) {
     std::fprintf(stderr, "consumer: %s\n", problem.c_str());
     return 1;
   }
-  AnalysisOptions options;
-  options.markers = LoadedMarkerCount(dataColumns, 0, 0);
-  PairStore store;
-  if (const ErrorOutcome failure = AnalysePedigreeFile(argv[1], options, store)) {
+  pelmark::AnalysisOptions options;
+  options.markers = pelmark::LoadedMarkerCount(dataColumns, 0, 0);
+  pelmark::PairStore store;
+  if (const pelmark::ErrorOutcome failure = pelmark::AnalysePedigreeFile(argv[1], options, store)) {
     std::fprintf(stderr, "consumer: %s\n", failure->message.c_str());
     return 1;
   }
-  AssignScores(store, false, 50);
-  OrderPairsByScore(store);
+  pelmark::AssignScores(store, false, 50);
+  pelmark::OrderPairsByScore(store);
   if (store.records.empty()) return 1;
-  const PairRecord& worst = store.records.back();
+  const pelmark::PairRecord& worst = store.records.back();
   std::string line;
-  AppendPairTableLine(store.Summary(worst), EvidenceSource(store).Of(worst), &line);
+  pelmark::AppendPairTableLine(store.Summary(worst), pelmark::EvidenceSource(store).Of(worst),
+                               &line);
   std::printf("pairs %lld\n%s", static_cast<long long>(store.Count()), line.c_str());
   return 0;
 }
