@@ -4,7 +4,9 @@
 // (the file named on the command line, all pairs), and times with a wall
 // clock: the load, a change of "Min. Genotypes", a change of the score
 // method, and one repaint of the chart; each includes the repaint that
-// shows its result.
+// shows its result. For each it also gives the longest freeze: the longest
+// time the window's event loop handled no event (a 10 ms timer's longest
+// gap), which is what the user sees as a window that hangs.
 //
 //   desktop-responsiveness PEDIGREE
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/DialogSeam.h"
@@ -55,14 +59,32 @@ class TimedDialogs : public DialogSeam {
   QString path;
 };
 
-// Runs step, then repaints the main window at once; returns the seconds.
+// Wall seconds of a step, and the longest time the event loop stalled.
+struct StepTimes {
+  double seconds = 0;
+  double longestFreeze = 0;
+};
+
+// Runs step, then repaints the main window at once; a 10 ms timer on the
+// event loop meanwhile measures the longest stall.
 template <typename Step>
-double Seconds(TMainScreen& mainScreen, Step step) {
-  QElapsedTimer timer;
-  timer.start();
+StepTimes Timed(TMainScreen& mainScreen, Step step) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastTick = 0;
+  qint64 longest = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - lastTick);
+    lastTick = now;
+  });
+  ticker.start(10);
   step();
   mainScreen.repaint();
-  return timer.nsecsElapsed() / 1e9;
+  const qint64 end = clock.nsecsElapsed();
+  longest = std::max(longest, end - lastTick);
+  return {end / 1e9, longest / 1e9};
 }
 
 }  // namespace
@@ -81,18 +103,20 @@ int main(int argc, char* argv[]) {
   mainScreen.show();
   QApplication::processEvents();
 
-  const double load = Seconds(mainScreen, [&] { mainScreen.LoadButtonClick(); });
+  const StepTimes load = Timed(mainScreen, [&] { mainScreen.LoadButtonClick(); });
   auto* genotypes = mainScreen.findChild<QComboBox*>(QStringLiteral("GenotypesBox"));
   // The box's own signal rescores, as a keystroke does.
-  const double minimum =
-      Seconds(mainScreen, [&] { genotypes->setEditText(QStringLiteral("100")); });
+  const StepTimes minimum =
+      Timed(mainScreen, [&] { genotypes->setEditText(QStringLiteral("100")); });
   dialogs.buttonToClick = "MahalanobisButton";
-  const double method = Seconds(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
-  const double repaint = Seconds(mainScreen, [] {});
-  std::printf("pairs %d\nload %.3f s\nmin. genotypes %.3f s (now %d)\nmethod %.3f s\n"
-              "repaint %.3f s\n",
-              mainScreen.Store().Count(), load, minimum, mainScreen.View().minGenotypes, method,
-              repaint);
+  const StepTimes method = Timed(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
+  const StepTimes repaint = Timed(mainScreen, [] {});
+  std::printf("pairs %d\n", mainScreen.Store().Count());
+  std::printf("load %.3f s, longest freeze %.3f s\n", load.seconds, load.longestFreeze);
+  std::printf("min. genotypes %.3f s (now %d), longest freeze %.3f s\n", minimum.seconds,
+              mainScreen.View().minGenotypes, minimum.longestFreeze);
+  std::printf("method %.3f s, longest freeze %.3f s\n", method.seconds, method.longestFreeze);
+  std::printf("repaint %.3f s\n", repaint.seconds);
   DialogSeam::Install(nullptr);
   return mainScreen.Store().Count() > 0 ? 0 : 1;
 }

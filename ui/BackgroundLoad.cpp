@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -18,8 +19,8 @@ void BackgroundLoad::RequestStop() {
   if (running != nullptr) running->RequestStop();
 }
 
-void BackgroundLoad::Run(TWaitForm* window,
-                         const std::function<void(ProgressSink* sink)>& work) {
+void BackgroundLoad::Run(TWaitForm* window, const std::function<void(ProgressSink* sink)>& work,
+                         std::chrono::milliseconds showAfter) {
   if (window == nullptr) {
     work(nullptr);
     return;
@@ -33,15 +34,21 @@ void BackgroundLoad::Run(TWaitForm* window,
       window, &TWaitForm::cancelRequested, window, [&progress] { progress.RequestStop(); });
   running = &progress;
 
+  const Qt::WindowModality modality = window->windowModality();
+  auto showWindow = [window] {
+    window->setWindowModality(Qt::ApplicationModal);
+    window->SetDrawnByEventLoop(true);
+    window->Show();
+  };
   // Up before the work starts, so that a Cancel clicked as soon as it
   // shows is seen by the work's first check.
-  const Qt::WindowModality modality = window->windowModality();
-  window->setWindowModality(Qt::ApplicationModal);
-  window->SetDrawnByEventLoop(true);
-  window->Show();
+  if (showAfter.count() <= 0) showWindow();
 
   std::exception_ptr escaped;
   QEventLoop loop;
+  // Set on this thread once the worker has finished, so that the loop
+  // cannot miss the end of the work between its two runs.
+  bool finished = false;
   std::unique_ptr<QThread> worker(QThread::create([&work, &progress, &escaped] {
     try {
       work(&progress);
@@ -49,12 +56,22 @@ void BackgroundLoad::Run(TWaitForm* window,
       escaped = std::current_exception();
     }
   }));
-  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
-                   Qt::QueuedConnection);
+  QObject::connect(
+      worker.get(), &QThread::finished, &loop,
+      [&loop, &finished] {
+        finished = true;
+        loop.quit();
+      },
+      Qt::QueuedConnection);
   thread = worker.get();
   worker->start();
-  loop.exec();
-  if (!worker->isFinished()) progress.RequestStop();
+  if (showAfter.count() > 0) {
+    QTimer::singleShot(showAfter, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished) showWindow();
+  }
+  if (!finished) loop.exec();
+  if (!finished) progress.RequestStop();
   worker->wait();
   thread = nullptr;
   running = nullptr;

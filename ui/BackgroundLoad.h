@@ -1,5 +1,5 @@
 // BackgroundLoad: runs the long part of a load (reading, analysis, scoring)
-// on a worker thread while the window stays alive. The calling
+// or of a rescoring on a worker thread while the window stays alive. The calling
 // (user-interface) thread keeps its event loop running, so every window
 // repaints and timers fire; the progress window, shown modally for the
 // whole work, follows the analysis' progress through queued calls, and its
@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "analysis/Progress.h"
@@ -62,7 +63,13 @@ class BackgroundLoad {
   // work is asked to stop and waited for. An exception that escapes work
   // is thrown again here, on the calling thread. Without a window the work
   // runs on the calling thread, with no sink.
-  void Run(TWaitForm* window, const std::function<void(pelmark::ProgressSink* sink)>& work);
+  //
+  // With showAfter above zero the window waits that long: a short work
+  // ends without it, so no window flashes up. Until it shows, the calling
+  // thread still repaints but holds back the user's input (keys, clicks),
+  // which reaches the windows once the work is done or the window is up.
+  void Run(TWaitForm* window, const std::function<void(pelmark::ProgressSink* sink)>& work,
+           std::chrono::milliseconds showAfter = std::chrono::milliseconds(0));
 
   // A work is running (Run has not returned).
   bool Running() const { return running != nullptr; }

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -22,11 +23,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -99,8 +102,21 @@ class WaitCursor {
 struct LoadedPairs {
   PairStore store;
   std::vector<KinshipPoint> kinshipPoints;
+  QImage chart;
+  ChartMapping chartMapping;
   ErrorOutcome failure;
 };
+
+// What the chart shows of a new load: the window's choices (view), with no
+// family chosen, no person highlighted, the whole chart, and the load's
+// kinship points when the kinship axes are on.
+ChartView ViewOfNewLoad(ChartView view, const LoadedPairs& loaded) {
+  view.selectedFamily = "";
+  view.highlightedPerson = -1;
+  view.zoom = ChartZoom{};
+  if (view.kinshipPoints != nullptr) view.kinshipPoints = &loaded.kinshipPoints;
+  return view;
+}
 
 // What the choices of the main window make of a load's new pairs.
 struct ScoreChoice {
@@ -124,6 +140,32 @@ void AnalyseAndScore(const QByteArray& path, const std::string* text, AnalysisOp
   if (into.failure) return;
   ComputeAxisRanges(into.store);
   if (choice.kinshipView) into.kinshipPoints = KinshipPoints(into.store, 0);
+}
+
+// What the chart is drawn on: the paint box's size, its device pixel ratio
+// and palette, copied so that a worker thread can draw too.
+struct ChartSurface {
+  QSize size;
+  qreal ratio = 1;
+  QPalette palette;
+};
+
+ChartSurface SurfaceOf(const QWidget* paintBox) {
+  return {paintBox->size(), paintBox->devicePixelRatioF(), paintBox->palette()};
+}
+
+// The chart in device pixels on the surface's background, with the mapping
+// of the drawing; the picture the paint box shows. Any thread.
+QImage DrawChartImage(const ChartSurface& surface, const PairStore& store, const ChartView& view,
+                      ChartMapping* mapping) {
+  // The opaque format a window's pixmap has, so that text is drawn alike.
+  QImage image((QSizeF(surface.size) * surface.ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(surface.ratio);
+  image.fill(surface.palette.color(QPalette::Window));
+  QPainter painter(&image);
+  PainterCanvas canvas(&painter, surface.palette);
+  DrawChart(canvas, store, view, 0, surface.size.height(), surface.size.width(), 0, true, mapping);
+  return image;
 }
 
 // The one local file a drag carries (a genotype file from a file
@@ -467,10 +509,16 @@ void TMainScreen::LoadFile(const QString& fileName) {
 
   // The new pairs are made on the worker thread from copies of the
   // choices; the window keeps showing the current ones meanwhile.
+  // So is their chart, which on a large load takes long enough to draw to
+  // be seen as a hang.
   const ScoreChoice choice{useMahalanobis, view.minGenotypes, view.kinshipPoints != nullptr};
+  const ChartSurface surface = SurfaceOf(PaintBox);
   LoadedPairs loaded;
+  const ChartView newView = ViewOfNewLoad(view, loaded);
   load.Run(progressWindow, [&](ProgressSink* sink) {
     AnalyseAndScore(path, readOnce ? &inputText : nullptr, options, choice, sink, loaded);
+    if (!loaded.failure)
+      loaded.chart = DrawChartImage(surface, loaded.store, newView, &loaded.chartMapping);
   });
   if (loaded.failure && loaded.failure->kind == ErrorKind::Cancelled) return;
   // A file that cannot be analysed ends the program, as it always has:
@@ -487,7 +535,7 @@ void TMainScreen::LoadFile(const QString& fileName) {
     store = std::move(loaded.store);
     kinshipPoints = std::move(loaded.kinshipPoints);
     if (view.kinshipPoints != nullptr) SetKinshipAxes(true);
-    RedrawChart();
+    ShowDrawnChart(loaded.chart, loaded.chartMapping);
   }
   optionsDialog->RefreshFamilyList(store.pedigree.get());
   RefreshPersons();
@@ -506,10 +554,39 @@ void TMainScreen::dropEvent(QDropEvent* event) {
 }
 
 void TMainScreen::GenotypesBoxChange() {
+  const int previous = view.minGenotypes;
   view.minGenotypes = LenientInteger(GenotypesBox->currentText());
-  ScorePairs(store, useMahalanobis, view.minGenotypes);
-  RedrawChart();
+  if (Rescore()) return;
+  view.minGenotypes = previous;
+  const QSignalBlocker quiet(GenotypesBox);
+  GenotypesBox->setEditText(QString::number(previous));
+}
+
+bool TMainScreen::Rescore() {
+  if (load.Running()) return false;
+  ErrorOutcome failure;
+  const bool mahalanobis = useMahalanobis;
+  const int minGenotypes = view.minGenotypes;
+  // The new chart is drawn on the worker too: on a large load drawing it
+  // takes long enough to be seen as a hang.
+  const ChartSurface surface = SurfaceOf(PaintBox);
+  const ChartView shown = view;
+  QImage chart;
+  ChartMapping chartMapping;
+  storeBusy = true;
+  load.Run(
+      progressWindow,
+      [&](ProgressSink* sink) {
+        failure = ScorePairsUnlessStopped(store, mahalanobis, minGenotypes, sink);
+        if (!failure) chart = DrawChartImage(surface, store, shown, &chartMapping);
+      },
+      rescoreWindowDelay);
+  storeBusy = false;
+  if (failure && failure->kind == ErrorKind::Cancelled) return false;
+  if (failure) EndWithFatalError(failure->message.c_str());
+  ShowDrawnChart(chart, chartMapping);
   RefreshPersons();
+  return true;
 }
 
 void TMainScreen::CheckBoxClick(QCheckBox* checkBox) {
@@ -540,10 +617,12 @@ void TMainScreen::OptionsButtonClick() {
   bool mahalanobis = optionsDialog->MahalanobisChosen();
   if (mahalanobis != useMahalanobis) {
     useMahalanobis = mahalanobis;
+    if (!Rescore()) {
+      useMahalanobis = !mahalanobis;
+      optionsDialog->ChooseMahalanobis(useMahalanobis);
+      return;
+    }
     if (settings != nullptr) settings->SetMahalanobis(useMahalanobis);
-    ScorePairs(store, useMahalanobis, view.minGenotypes);
-    RedrawChart();
-    RefreshPersons();
   }
 }
 
@@ -664,6 +743,7 @@ void TMainScreen::ShapeMouseUp(ColorShape* shape) {
 
 bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
   if (watched != PaintBox) return QWidget::eventFilter(watched, event);
+  if (storeBusy && (event->isInputEvent() || event->type() == QEvent::ToolTip)) return true;
   switch (event->type()) {
     case QEvent::Paint:
       PaintBoxPaint();
@@ -715,21 +795,37 @@ void TMainScreen::RedrawChart() {
 // The chart is drawn in paint box pixels into a buffer of device pixels,
 // so on a high-density screen squares and text are drawn at the screen's
 // own resolution; repaints under the rubber band, a tooltip or another
-// window copy the buffer.
+// window copy the buffer. While the store is being rescored the last
+// picture stays.
 void TMainScreen::PaintBoxPaint() {
-  const qreal ratio = PaintBox->devicePixelRatioF();
-  const QSize pixels = (QSizeF(PaintBox->size()) * ratio).toSize();
-  if (chartStale || chartBuffer.size() != pixels || chartBuffer.devicePixelRatio() != ratio) {
-    chartBuffer = QPixmap(pixels);
-    chartBuffer.setDevicePixelRatio(ratio);
-    chartBuffer.fill(PaintBox->palette().color(QPalette::Window));
-    QPainter painter(&chartBuffer);
-    PainterCanvas canvas(&painter, PaintBox->palette());
-    DrawChart(canvas, store, view, 0, PaintBox->height(), PaintBox->width(), 0, true, &mapping);
-    chartStale = false;
+  const ChartSurface surface = SurfaceOf(PaintBox);
+  const bool outOfDate = chartStale || chartBuffer.size() != surface.size * surface.ratio ||
+                         chartBuffer.devicePixelRatio() != surface.ratio;
+  if (outOfDate && !storeBusy) {
+    ChartMapping drawnMapping;
+    const QImage image = DrawChartImage(surface, store, view, &drawnMapping);
+    KeepChart(image, drawnMapping);
   }
   QPainter painter(PaintBox);
   painter.drawPixmap(0, 0, chartBuffer);
+}
+
+void TMainScreen::KeepChart(const QImage& image, const ChartMapping& drawnMapping) {
+  chartBuffer = QPixmap::fromImage(image);
+  chartBuffer.setDevicePixelRatio(image.devicePixelRatio());
+  mapping = drawnMapping;
+  chartStale = false;
+}
+
+void TMainScreen::ShowDrawnChart(const QImage& image, const ChartMapping& drawnMapping) {
+  const ChartSurface now = SurfaceOf(PaintBox);
+  if (image.size() != (QSizeF(now.size) * now.ratio).toSize() ||
+      image.devicePixelRatio() != now.ratio) {
+    RedrawChart();
+    return;
+  }
+  KeepChart(image, drawnMapping);
+  PaintBox->update();
 }
 
 double TMainScreen::AcrossAt(int x) const {

@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,10 @@ class TMainScreen : public QWidget {
   // The progress window of loads (not owned; nullptr: loads run on the
   // user-interface thread and report nowhere).
   void SetProgressWindow(TWaitForm* window) { progressWindow = window; }
+  // How long a rescoring runs before the progress window shows: a shorter
+  // one, such as a keystroke in "Min. Genotypes" on a small load, flashes
+  // no window up (300 ms unless set).
+  void SetRescoreWindowDelay(std::chrono::milliseconds delay) { rescoreWindowDelay = delay; }
 
   // What the chart shows: title, selected family, minimum genotypes, class
   // colours and visibility.
@@ -116,10 +121,14 @@ class TMainScreen : public QWidget {
   // Does nothing while another load runs.
   void LoadFile(const QString& fileName);
   // Reads the minimum genotypes leniently from the box, rescores, repaints.
+  // Cancel in the progress window of a long rescoring puts the box back to
+  // the minimum in effect.
   void GenotypesBoxChange();
   // Shows or hides the class of the check box (its tag); repaints.
   void CheckBoxClick(QCheckBox* checkBox);
-  // Runs the Options dialog; applies a changed family and score method.
+  // Runs the Options dialog; applies a changed family and score method
+  // (Cancel in the progress window of a long rescoring keeps the method in
+  // effect).
   void OptionsButtonClick();
   void AboutButtonClick();
   // Lists the persons most suspect first in the "Persons" window.
@@ -163,6 +172,11 @@ class TMainScreen : public QWidget {
   // After a load: the file goes first in the recent files, and its folder
   // and the Load dialog's answers are remembered.
   void RememberLoad(const QString& fileName);
+  // Scores the pairs again with the window's current method and minimum,
+  // on the worker thread (the progress window shows when it takes a while),
+  // then repaints and refreshes the persons. False when Cancel stopped it:
+  // the pairs keep their scores and order.
+  bool Rescore();
   // Marks the back buffer out of date and repaints the chart.
   void RedrawChart();
   // Paint box pixel to data value, through the last drawing's mapping.
@@ -176,6 +190,12 @@ class TMainScreen : public QWidget {
   void FormCreate();
   // Draws the chart on the paint box and records the mapping.
   void PaintBoxPaint();
+  // Keeps image (the whole chart in device pixels) and the mapping of its
+  // drawing as what the paint box shows.
+  void KeepChart(const QImage& image, const pelmark::ChartMapping& drawnMapping);
+  // The same for a chart drawn on a worker thread, then repaints; one drawn
+  // for another size or screen than the paint box has now is drawn anew.
+  void ShowDrawnChart(const QImage& image, const pelmark::ChartMapping& drawnMapping);
   // Shows the rubber band from the press point to (x, y) when both its
   // sides are non-zero, hides it otherwise.
   void ShowBand(int x, int y);
@@ -230,6 +250,10 @@ class TMainScreen : public QWidget {
   // or when the paint box changed size or screen.
   QPixmap chartBuffer;
   bool chartStale = true;
+  // The store is being rescored on the worker thread: the chart shows its
+  // last picture and answers no pointer.
+  bool storeBusy = false;
+  std::chrono::milliseconds rescoreWindowDelay{300};
   bool useMahalanobis = false;
   DesktopSettings* settings = nullptr;  // not owned
   QStringList recentFiles;

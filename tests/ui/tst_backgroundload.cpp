@@ -4,6 +4,9 @@
 // was, and the next load works as before. The pairs are those the analysis
 // gives on the calling thread; a FIFO is read once while the window keeps
 // handling events; closing the main window during a load ends it cleanly.
+// Rescoring runs the same way: the chart keeps its last picture meanwhile,
+// and Cancel keeps the scores and puts the choice back.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -144,6 +147,14 @@ class TestBackgroundLoad : public QObject {
     Main().LoadButtonClick();
   }
 
+  // The chart as the window draws it anew: a class hidden and shown again.
+  QImage RedrawnChart() {
+    auto* box = Main().findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    box->click();
+    box->click();
+    return paintBox->grab().toImage();
+  }
+
  private slots:
   void init() {
     forms = new PelmarkForms;
@@ -172,6 +183,8 @@ class TestBackgroundLoad : public QObject {
     QVERIFY(Main().Store().Count() > 1000);
     QVERIFY(modal);
     QVERIFY(paintsDuringLoad > 0);
+    const QImage loaded = paintBox->grab().toImage();
+    QCOMPARE(RedrawnChart(), loaded);
     QVERIFY(!forms->waitForm.isVisible());
     QVERIFY(forms->waitForm.BarMaximum() > 0);
     QCOMPARE(forms->waitForm.BarPosition(), forms->waitForm.BarMaximum());
@@ -280,6 +293,84 @@ class TestBackgroundLoad : public QObject {
     QVERIFY(!forms->waitForm.isVisible());
     QCOMPARE(Main().Store().pedigree.get(), pedigree);
     QCOMPARE(Main().Store().Count(), 18);
+  }
+
+  // A change of "Min. Genotypes" or of the method rescores on the worker
+  // thread; the chart shows its last picture until the new one is drawn,
+  // and the scores are those of scoring directly.
+  void rescoringRunsBehindTheProgressWindow() {
+    const QString path = ExampleFile("example.ped");
+    Load(path, true);
+    Main().SetRescoreWindowDelay(std::chrono::milliseconds(0));
+    const QImage before = paintBox->grab().toImage();
+    int shows = 0;
+    bool modal = false;
+    QImage during;
+    Watch shown(&forms->waitForm, QEvent::Show, [&] {
+      shows++;
+      modal = forms->waitForm.windowModality() == Qt::ApplicationModal;
+      during = paintBox->grab().toImage();
+    });
+    Main().findChild<QComboBox*>(QStringLiteral("GenotypesBox"))->setEditText(QStringLiteral("250"));
+    QCOMPARE(shows, 1);
+    QVERIFY(modal);
+    QCOMPARE(during, before);
+    QVERIFY(!forms->waitForm.isVisible());
+    // The chart drawn on the worker is the one the window draws.
+    const QImage after = paintBox->grab().toImage();
+    QVERIFY(after != before);
+    QCOMPARE(RedrawnChart(), after);
+
+    forms->optionsDialog.ChooseMahalanobis(true);
+    dialogs->formScripts << [](QDialog* form) { ClickOk(form); };
+    Main().OptionsButtonClick();
+    QCOMPARE(shows, 2);
+
+    int dataColumns = 0;
+    QVERIFY(ProbePedigreeFile(QFile::encodeName(path).constData(), &dataColumns));
+    AnalysisOptions options;
+    options.markers = LoadedMarkerCount(dataColumns, 0, 0);
+    options.allPairs = true;
+    PairStore expected;
+    QVERIFY(!AnalysePedigreeFile(QFile::encodeName(path).constData(), options, expected));
+    ScorePairs(expected, true, 250);
+    QVERIFY(SameRecords(Main().Store().records, expected.records));
+  }
+
+  // Cancel during a rescoring keeps the scores, the order, the chart and
+  // the choice in effect: the box shows the minimum again, the Options
+  // dialog the method.
+  void aCancelledRescoringKeepsEverything() {
+    Load(ExampleFile("example.ped"), true);
+    Main().SetRescoreWindowDelay(std::chrono::milliseconds(0));
+    const std::vector<PairRecord> records = Main().Store().records;
+    const QImage chart = paintBox->grab().toImage();
+    auto* cancel = forms->waitForm.findChild<QPushButton*>(QStringLiteral("CancelButton"));
+    Watch shown(&forms->waitForm, QEvent::Show, [cancel] { cancel->click(); });
+    auto* box = Main().findChild<QComboBox*>(QStringLiteral("GenotypesBox"));
+    box->setEditText(QStringLiteral("250"));
+    QVERIFY(forms->waitForm.CancelClicked());
+    QCOMPARE(box->currentText(), QStringLiteral("0"));
+    QCOMPARE(Main().View().minGenotypes, 0);
+    QVERIFY(SameRecords(Main().Store().records, records));
+    QCOMPARE(paintBox->grab().toImage(), chart);
+
+    forms->optionsDialog.ChooseMahalanobis(true);
+    dialogs->formScripts << [](QDialog* form) { ClickOk(form); };
+    Main().OptionsButtonClick();
+    QVERIFY(!forms->optionsDialog.MahalanobisChosen());
+    QVERIFY(SameRecords(Main().Store().records, records));
+    QCOMPARE(paintBox->grab().toImage(), chart);
+  }
+
+  // A rescoring shorter than the delay shows no progress window.
+  void aShortRescoringShowsNoWindow() {
+    Load(UiTestFile("three_families.ped"));
+    int shows = 0;
+    Watch shown(&forms->waitForm, QEvent::Show, [&] { shows++; });
+    Main().findChild<QComboBox*>(QStringLiteral("GenotypesBox"))->setEditText(QStringLiteral("3"));
+    QCOMPARE(shows, 0);
+    QCOMPARE(Main().View().minGenotypes, 3);
   }
 
   void aLoadAfterACancelWorks() {
