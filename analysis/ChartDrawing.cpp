@@ -236,7 +236,8 @@ void DrawLegend(Canvas& canvas, const ChartView& view, const PlotArea& plot,
 
 // A square to draw: its centre and class.
 struct Square {
-  int x, y, relationship;
+  int x, y;
+  RelationshipClass relationship;
 };
 
 // The picture of one square per shown pair in store order, so the most
@@ -265,7 +266,7 @@ unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& vi
     if (!InZoomWindow(view, across, up)) continue;
     const int x = plot.PixelX(across);
     const int y = plot.PixelY(up);
-    const Square square{x, y, static_cast<int>(record->relationship)};
+    const Square square{x, y, record->relationship};
     if (highlighted(*record)) {
       onTop.push_back(square);
       continue;
@@ -276,18 +277,18 @@ unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& vi
   const bool fade = person >= 0;
   unsigned drawnClasses = 0;
   for (auto square = visible.rbegin(); square != visible.rend(); ++square) {
-    drawnClasses |= 1u << square->relationship;
-    const RgbColor fill = view.classColors[square->relationship];
-    const RgbColor outline = view.classOutlineColors[square->relationship];
+    drawnClasses |= 1u << ClassIndex(square->relationship);
+    const RgbColor fill = view.classColors[ClassIndex(square->relationship)];
+    const RgbColor outline = view.classOutlineColors[ClassIndex(square->relationship)];
     canvas.SetBrushColor(fade ? FadedColor(fill) : fill);
     canvas.SetPenColor(fade ? FadedColor(outline) : outline);
     canvas.Rectangle(square->x - halfSize, square->y - halfSize, square->x + halfSize,
                      square->y + halfSize);
   }
   for (auto square = onTop.rbegin(); square != onTop.rend(); ++square) {
-    drawnClasses |= 1u << square->relationship;
-    canvas.SetBrushColor(view.classColors[square->relationship]);
-    canvas.SetPenColor(view.classOutlineColors[square->relationship]);
+    drawnClasses |= 1u << ClassIndex(square->relationship);
+    canvas.SetBrushColor(view.classColors[ClassIndex(square->relationship)]);
+    canvas.SetPenColor(view.classOutlineColors[ClassIndex(square->relationship)]);
     canvas.Rectangle(square->x - halfSize, square->y - halfSize, square->x + halfSize,
                      square->y + halfSize);
   }
@@ -379,8 +380,8 @@ ShownPairFilter::ShownPairFilter(const PairStore& store, const ChartView& view)
 
 bool ShownPairFilter::Shows(const PairRecord& record) const {
   if (static_cast<int64_t>(record.markers) <= view.minGenotypes) return false;
-  if (record.relationship >= RelationshipClassCount) return false;
-  if (!view.classVisible[record.relationship]) return false;
+  if (!IsKnownClass(record.relationship)) return false;
+  if (!view.classVisible[ClassIndex(record.relationship)]) return false;
   if (!familyFilterOn) return true;
   return inSelectedFamily[record.person1] || inSelectedFamily[record.person2];
 }

@@ -113,7 +113,7 @@ void CountRowBlock(const GenotypeMatrix& matrix, const PairSlots& slots, const R
         record.ibs1 = counts.ibs1;
         record.ibs2 = counts.ibs2;
         record.markers = counts.Markers();
-        record.relationship = Unrelated;
+        record.relationship = RelationshipClass::Unrelated;
       }
     }
   }

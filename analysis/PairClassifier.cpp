@@ -40,7 +40,8 @@ PairClassifier::PairClassifier(const Pedigree& pedigree) : pedigree(pedigree) {
   }
 }
 
-int PairClassifier::Classify(int p1, int p2, const Kinship& kinship) const {
+RelationshipClass PairClassifier::Classify(int p1, int p2, const Kinship& kinship) const {
+  using enum RelationshipClass;
   const PersonKeys& a = keys[p1];
   const PersonKeys& b = keys[p2];
   if (a.family != b.family) return Unrelated;

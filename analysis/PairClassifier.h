@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "analysis/PairStore.h"
 #include "pedigree/Kinship.h"
 #include "pedigree/Pedigree.h"
 
@@ -31,7 +32,7 @@ class PairClassifier {
   // The class of p1 and p2, p1 first in person order. kinship holds the
   // family last set up, which contains both persons whenever their family
   // identifiers are equal.
-  int Classify(int p1, int p2, const Kinship& kinship) const;
+  RelationshipClass Classify(int p1, int p2, const Kinship& kinship) const;
 
  private:
   // Identifiers as numbers: equal numbers for strings equal with case.

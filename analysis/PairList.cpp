@@ -106,9 +106,7 @@ PairRow MakePairRow(const PairSummary& pair) {
   row.text[2] = std::to_string(pair.markers);
   row.text[3] = FormatFixed(pair.ibsMean, 2).Text();
   row.text[4] = FormatFixed(pair.ibsStdDev, 2).Text();
-  if (pair.relationship >= 0 && pair.relationship < RelationshipClassCount) {
-    row.text[5] = RelationshipNames[pair.relationship];
-  }
+  row.text[5] = RelationshipName(pair.relationship);
   return row;
 }
 

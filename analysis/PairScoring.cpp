@@ -16,8 +16,8 @@ bool IsIncluded(const PairRecord& record, int minGenotypes) {
   return static_cast<int64_t>(record.markers) > minGenotypes;
 }
 
-int ClassOf(const PairRecord& record) {
-  PELMARK_CHECK(record.relationship < RelationshipClassCount);
+RelationshipClass ClassOf(const PairRecord& record) {
+  PELMARK_CHECK(IsKnownClass(record.relationship));
   return record.relationship;
 }
 

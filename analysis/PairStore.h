@@ -19,18 +19,35 @@
 
 namespace pelmark {
 
-enum RelationshipClass {
+// The relationship the pedigree states for a pair. The classes are numbered
+// from 0 in this order (the number is what part files and the report's
+// data hold); ClassIndex gives a class's place in per-class arrays and
+// ClassAt the class at a place.
+enum class RelationshipClass : uint32_t {
   SibPair = 0,
   HalfSibPair = 1,
   ParentOffspring = 2,
   Unrelated = 3,
   OtherRelative = 4,
 };
-const int RelationshipClassCount = 5;
+inline constexpr int RelationshipClassCount = 5;
 
-// Display names by class code: "SIB-SIB", "HALF-SIB", "PARENT",
+constexpr int ClassIndex(RelationshipClass c) { return static_cast<int>(c); }
+// REQUIRES: 0 <= index < RelationshipClassCount.
+constexpr RelationshipClass ClassAt(int index) { return static_cast<RelationshipClass>(index); }
+// True for the five classes (a record's 3-bit field could hold 5 to 7).
+constexpr bool IsKnownClass(RelationshipClass c) {
+  return static_cast<uint32_t>(c) < static_cast<uint32_t>(RelationshipClassCount);
+}
+
+// Display names by class number: "SIB-SIB", "HALF-SIB", "PARENT",
 // "Unrelated", "Related".
 extern const char* const RelationshipNames[RelationshipClassCount];
+
+// The display name of the class; "" for a value that is no class.
+inline const char* RelationshipName(RelationshipClass c) {
+  return IsKnownClass(c) ? RelationshipNames[ClassIndex(c)] : "";
+}
 
 // Most markers one pair can count (the record's marker field has 29 bits).
 const int64_t MaxPairMarkers = (int64_t{1} << 29) - 1;
@@ -43,10 +60,10 @@ struct PairRecord {
   uint32_t person2 = 0;
   uint32_t ibs1 = 0;  // markers with IBS 1
   uint32_t ibs2 = 0;  // markers with IBS 2
-  uint32_t markers : 29 = 0;      // markers typed in both (IBS 0 + 1 + 2)
-  uint32_t relationship : 3 = 0;  // RelationshipClass
-  uint32_t analysisIndex = 0;     // position in the analysis order
-  double score = 0;               // 0 until scored
+  uint32_t markers : 29 = 0;  // markers typed in both (IBS 0 + 1 + 2)
+  RelationshipClass relationship : 3 = RelationshipClass::SibPair;
+  uint32_t analysisIndex = 0;  // position in the analysis order
+  double score = 0;            // 0 until scored
 };
 static_assert(sizeof(PairRecord) == 32, "a stored pair is 32 bytes");
 
@@ -63,7 +80,7 @@ inline double IbsStdDev(const PairRecord& r) { return IbsStdDev(r.markers, r.ibs
 struct PairSummary {
   const Person* person1 = nullptr;
   const Person* person2 = nullptr;
-  int relationship = Unrelated;
+  RelationshipClass relationship = RelationshipClass::Unrelated;
   int markers = 0;  // markers typed in both, at least 1
   int ibs0 = 0, ibs1 = 0, ibs2 = 0;
   double ibsMean = 0;

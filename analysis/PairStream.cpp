@@ -154,19 +154,19 @@ PairStreamer::PairStreamer(const Pedigree& pedigree, const GenotypeMatrix& matri
     int64_t at = triangleStart[f];
     for (int j = family.first; j <= family.last; j++) {
       for (int k = j + 1; k <= family.last; k++) {
-        classes[at++] = static_cast<uint8_t>(classifier.Classify(j, k, kinship));
+        classes[at++] = static_cast<uint8_t>(ClassIndex(classifier.Classify(j, k, kinship)));
       }
     }
   }
 }
 
-int PairStreamer::ClassOf(int p1, int p2) const {
+RelationshipClass PairStreamer::ClassOf(int p1, int p2) const {
   const int f = familyOf[p1];
-  if (f != familyOf[p2]) return Unrelated;
+  if (f != familyOf[p2]) return RelationshipClass::Unrelated;
   const Family& family = *pedigree.families[f];
   const int64_t m = family.last - family.first + 1;
   const int64_t a = p1 - family.first, b = p2 - family.first;
-  return classes[triangleStart[f] + a * (2 * m - a - 1) / 2 + (b - a - 1)];
+  return ClassAt(classes[triangleStart[f] + a * (2 * m - a - 1) / 2 + (b - a - 1)]);
 }
 
 void PairStreamer::Run(int64_t begin, int64_t end, int threads,
@@ -215,7 +215,7 @@ void PairStreamer::Run(int64_t begin, int64_t end, int threads,
       pair.record.ibs1 = counts.ibs1;
       pair.record.ibs2 = counts.ibs2;
       pair.record.markers = counts.Markers();
-      pair.record.relationship = static_cast<uint32_t>(ClassOf(j, k));
+      pair.record.relationship = ClassOf(j, k);
       pair.position = position;
       piece.push_back(pair);
     };

@@ -92,7 +92,7 @@ class PairStreamer {
   void Run(int64_t begin, int64_t end, int threads, const StreamedPairsVisitor& visit) const;
 
   // The class the pedigree states for persons p1 < p2.
-  int ClassOf(int p1, int p2) const;
+  RelationshipClass ClassOf(int p1, int p2) const;
 
  private:
   const Pedigree& pedigree;

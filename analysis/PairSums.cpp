@@ -176,7 +176,7 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads,
     PairSums& sums = parts[static_cast<size_t>(task)];
     for (int64_t i = task * chunk; i < end; i++) {
       const PairRecord& record = store.records[i];
-      PELMARK_CHECK(record.relationship < RelationshipClassCount);
+      PELMARK_CHECK(IsKnownClass(record.relationship));
       sums.Add(IbsMean(record), IbsStdDev(record), record.relationship,
                static_cast<int64_t>(record.markers) > minGenotypes);
     }

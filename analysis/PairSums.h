@@ -61,7 +61,7 @@ struct PairSums {
 
   // Counts one pair of class k with this IBS mean and SD; included pairs
   // (more markers than the minimum) also go into their class's sums.
-  void Add(double mean, double sd, int k, bool included) {
+  void Add(double mean, double sd, RelationshipClass k, bool included) {
     if (pairs == 0) {
       meanMin = meanMax = mean;
       sdMin = sdMax = sd;
@@ -73,7 +73,7 @@ struct PairSums {
     }
     pairs++;
     if (!included) return;
-    ClassSums& c = classes[k];
+    ClassSums& c = classes[ClassIndex(k)];
     c.n++;
     c.mean.Add(mean);
     c.meanSquared.Add(mean * mean);
@@ -97,7 +97,8 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads = 0,
 class PairScorer {
  public:
   PairScorer(const PairSums& sums, bool useMahalanobis);
-  double Score(double mean, double sd, int k) const {
+  double Score(double mean, double sd, RelationshipClass c) const {
+    const int k = ClassIndex(c);
     return mahalanobis ? MahalanobisScore(mean, sd, k) : ClassicScore(mean, sd, k);
   }
 

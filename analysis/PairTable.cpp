@@ -24,9 +24,7 @@ std::string FormatSixDecimals(double value) {
 
 void AppendPairTableLine(const PairSummary& pair, const PairEvidence& evidence,
                          std::string* text) {
-  const char* relationship = pair.relationship >= 0 && pair.relationship < RelationshipClassCount
-                                 ? RelationshipNames[pair.relationship]
-                                 : "";
+  const char* relationship = RelationshipName(pair.relationship);
   *text += pair.person1->familyId.Text();
   *text += '\t';
   *text += pair.person1->personId.Text();

@@ -30,7 +30,7 @@ std::vector<PersonSuspect> RankPersons(const PairStore& store, const SuspectOpti
   PairSums sums;
   for (const PairRecord& r : store.records) {
     if (static_cast<int64_t>(r.markers) <= options.minGenotypes) continue;
-    ClassSums& c = sums.classes[r.relationship];
+    ClassSums& c = sums.classes[ClassIndex(r.relationship)];
     c.n++;
     c.mean.Add(IbsMean(r));
   }

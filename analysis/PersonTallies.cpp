@@ -33,7 +33,7 @@ double ScoreOf(const SuspectBasis& basis, const PairRecord& r) {
 
 // True when the pair shares less than its class centre.
 bool Lower(const SuspectBasis& basis, const PairRecord& r) {
-  return IbsMean(r) < basis.centre[r.relationship];
+  return IbsMean(r) < basis.centre[ClassIndex(r.relationship)];
 }
 
 bool Identical(const PairRecord& r) { return r.ibs2 >= IdenticalShare * r.markers; }
@@ -142,7 +142,8 @@ std::string ReasonOf(const SuspectBasis& basis, int person, const Findings& f, i
   }
   int64_t lowerRelatives = 0;
   for (const WeighedPair* c : f.familyOutlying) {
-    if (Lower(basis, c->record) && c->record.relationship != Unrelated) lowerRelatives++;
+    if (Lower(basis, c->record) && c->record.relationship != RelationshipClass::Unrelated)
+      lowerRelatives++;
   }
   const int64_t relatives = f.relativePairs;
   if (lowerRelatives >= 2 && 3 * lowerRelatives >= 2 * relatives) {
@@ -212,7 +213,8 @@ PairWeigher::PairWeigher(const SuspectBasis& basis) : basis(basis) {
 
 bool PairWeigher::IsCandidate(const PairRecord& r) const {
   if (Identical(r)) return true;
-  const bool meaningful = !(Lower(basis, r) && (!WithinFamily(r) || r.relationship == Unrelated));
+  const bool meaningful =
+      !(Lower(basis, r) && (!WithinFamily(r) || r.relationship == RelationshipClass::Unrelated));
   return meaningful && ScoreOf(basis, r) > ScoreBar;
 }
 
@@ -222,7 +224,7 @@ void PairWeigher::AddFamilyPair(const WeighedPair& pair, SuspectTallies* tallies
     PersonTally& t = tallies->persons[p];
     t.pairs++;
     t.familyPairs++;
-    if (r.relationship != Unrelated) t.relativePairs++;
+    if (r.relationship != RelationshipClass::Unrelated) t.relativePairs++;
     OfferTop(basis, pair, t);
   }
   if (IsCandidate(r)) tallies->familyCandidates.push_back(pair);

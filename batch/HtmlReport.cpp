@@ -100,7 +100,7 @@ void AppendPairRow(const PairSummary& pair, const PairEvidence& evidence, std::s
   *json += ',';
   AppendJsonDecimal(pair.ibsStdDev, json);
   *json += ',';
-  AppendJsonString(RelationshipNames[pair.relationship], json);
+  AppendJsonString(RelationshipName(pair.relationship), json);
   *json += ',';
   AppendJsonDecimal(pair.outlierScore, json);
   for (uint32_t count : {evidence.ibs.ibs0, evidence.ibs.ibs1, evidence.ibs.ibs2,
@@ -145,7 +145,7 @@ std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view
   for (int64_t i = store.Count() - 1; i >= 0; i--) {
     const PairRecord& record = store.records[i];
     if (!shown.Shows(record)) continue;
-    const int c = record.relationship;
+    const int c = ClassIndex(record.relationship);
     // Both coverages are marked, so both are asked.
     bool shows = ibsCover[c]->CoverUnlessHidden(ibs.X(IbsMean(record)), ibs.Y(IbsStdDev(record)));
     const KinshipPoint& point = kinship[record.analysisIndex];
@@ -171,11 +171,11 @@ std::string ReportDataJson(const PairStore& store, const ChartView& view,
   ReportRows rows;
   ShownPairFilter shown(store, view);
   for (const PairRecord& record : store.records) {
-    if (shown.Shows(record)) rows.shown[record.relationship]++;
+    if (shown.Shows(record)) rows.shown[ClassIndex(record.relationship)]++;
   }
   for (int64_t i : reported) {
     const PairRecord& record = store.records[i];
-    rows.classes.push_back(record.relationship);
+    rows.classes.push_back(ClassIndex(record.relationship));
     rows.rows.push_back(ReportPairRow(store.Summary(record), evidence.Of(record)));
   }
   const ChartAxes kinshipAxes = ReportAxes(store, view, &kinship);

@@ -91,7 +91,7 @@ std::string CheckShards(const std::vector<File>& files, const char* what) {
 
 std::string CountsText(const PairRecord& record) {
   return std::to_string(record.markers) + " " + std::to_string(record.ibs1) + " " +
-         std::to_string(record.ibs2) + " " + std::to_string(record.relationship);
+         std::to_string(record.ibs2) + " " + std::to_string(ClassIndex(record.relationship));
 }
 
 bool ReadCounts(std::istream& in, PairRecord* record) {
@@ -102,7 +102,7 @@ bool ReadCounts(std::istream& in, PairRecord* record) {
     return false;
   }
   record->markers = markers;
-  record->relationship = relationship;
+  record->relationship = ClassAt(static_cast<int>(relationship));
   return true;
 }
 

@@ -90,9 +90,7 @@ void PairTableLines::Prefetch(const PairRecord& record) const {
 
 void PairTableLines::Append(const PairRecord& record, std::string* text) const {
   const PairEvidence pairEvidence = evidence.Of(record);
-  const char* relationship = record.relationship < RelationshipClassCount
-                                 ? RelationshipNames[record.relationship]
-                                 : "";
+  const char* relationship = RelationshipName(record.relationship);
   const size_t p1 = record.person1, p2 = record.person2;
   text->append(identifiers, starts[p1], starts[p1 + 1] - starts[p1]);
   *text += '\t';

@@ -18,7 +18,7 @@ std::string PairText(bool has, const WeighedPair& pair) {
   return " + " + Exact(r.score) + " " + std::to_string(pair.position) + " " +
          std::to_string(r.person1) + " " + std::to_string(r.person2) + " " +
          std::to_string(r.markers) + " " + std::to_string(r.ibs1) + " " + std::to_string(r.ibs2) +
-         " " + std::to_string(r.relationship) + (pair.flagged ? " 1" : " 0");
+         " " + std::to_string(ClassIndex(r.relationship)) + (pair.flagged ? " 1" : " 0");
 }
 
 bool ReadPair(std::istream& in, int persons, bool* has, WeighedPair* pair) {
@@ -41,7 +41,7 @@ bool ReadPair(std::istream& in, int persons, bool* has, WeighedPair* pair) {
     return false;
   }
   r.markers = markers;
-  r.relationship = relationship;
+  r.relationship = ClassAt(static_cast<int>(relationship));
   pair->flagged = flagged != 0;
   return true;
 }

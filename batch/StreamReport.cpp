@@ -27,8 +27,8 @@ void KeepVisible(const ReportPlacement& placement, std::vector<ReportSquare>* sq
   std::vector<ReportSquare> visible;
   for (ReportSquare& square : *squares) {
     const PairRecord& r = square.record;
-    if (cover[r.relationship]->CoverUnlessHidden(placement.projection.X(IbsMean(r)),
-                                                 placement.projection.Y(IbsStdDev(r)))) {
+    if (cover[ClassIndex(r.relationship)]->CoverUnlessHidden(
+            placement.projection.X(IbsMean(r)), placement.projection.Y(IbsStdDev(r)))) {
       visible.push_back(std::move(square));
     }
   }
@@ -61,7 +61,7 @@ void ReportSquareKeeper::Release() {
 }
 
 void ReportSquareKeeper::Offer(const StreamedPair& pair, double mean, double sd) {
-  const int c = pair.record.relationship;
+  const int c = ClassIndex(pair.record.relationship);
   shown[c]++;
   int32_t* slot = Slot(c, placement->projection.X(mean), placement->projection.Y(sd));
   if (*slot == 0) {
@@ -83,7 +83,7 @@ void FinishReportPart(std::vector<ReportSquareKeeper>& keepers, const PairStore&
     ReportSquareKeeper& keeper = keepers[k];
     for (const StreamedPair& pair : keeper.kept) {
       all.Offer(pair, IbsMean(pair.record), IbsStdDev(pair.record));
-      all.shown[pair.record.relationship]--;  // counted with its worker below
+      all.shown[ClassIndex(pair.record.relationship)]--;  // counted with its worker below
     }
     for (int c = 0; c < RelationshipClassCount; c++) all.shown[c] += keeper.shown[c];
     keeper.Release();
@@ -117,7 +117,7 @@ std::string StreamReportJson(const ReportPart& part, const ReportPlacement& plac
   ReportRows rows;
   for (int c = 0; c < RelationshipClassCount; c++) rows.shown[c] = part.shown[c];
   for (const ReportSquare& square : part.squares) {
-    rows.classes.push_back(square.record.relationship);
+    rows.classes.push_back(ClassIndex(square.record.relationship));
     rows.rows.push_back(square.row);
   }
   return ReportJson(view, placement.plot, placement.axes, nullptr, rows, false);

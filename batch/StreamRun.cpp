@@ -192,7 +192,7 @@ class ListRules {
   bool Lists(const KeptPair& pair) const {
     const PairRecord& r = pair.record;
     if (static_cast<int64_t>(r.markers) <= options.minGenotypes) return false;
-    if (!options.classVisible[r.relationship]) return false;
+    if (!options.classVisible[ClassIndex(r.relationship)]) return false;
     if (!options.family.empty() && pair.family1 != options.family &&
         pair.family2 != options.family) {
       return false;

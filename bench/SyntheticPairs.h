@@ -21,7 +21,8 @@ inline std::vector<pelmark::PairRecord> SyntheticPairRecords(size_t count, uint6
     record.markers = markers;
     record.ibs2 = static_cast<uint32_t>(random() % (markers + 1));
     record.ibs1 = static_cast<uint32_t>(random() % (markers - record.ibs2 + 1));
-    record.relationship = static_cast<uint32_t>(random() % pelmark::RelationshipClassCount);
+    record.relationship =
+        pelmark::ClassAt(static_cast<int>(random() % pelmark::RelationshipClassCount));
   }
   return records;
 }

@@ -131,7 +131,6 @@ class Columns {
 
 // The --table columns of one pair, in the header's order (PairTable.h).
 void AddTableRow(const PairSummary& pair, const PairEvidence& evidence, Columns* row) {
-  const bool known = pair.relationship >= 0 && pair.relationship < RelationshipClassCount;
   row->Text(pair.person1->familyId.Text());
   row->Text(pair.person1->personId.Text());
   row->Text(pair.person2->familyId.Text());
@@ -139,7 +138,7 @@ void AddTableRow(const PairSummary& pair, const PairEvidence& evidence, Columns*
   row->Whole(pair.markers);
   row->Real(pair.ibsMean);
   row->Real(pair.ibsStdDev);
-  row->Text(known ? RelationshipNames[pair.relationship] : "");
+  row->Text(RelationshipName(pair.relationship));
   row->Real(pair.outlierScore);
   for (uint32_t count : {evidence.ibs.ibs0, evidence.ibs.ibs1, evidence.ibs.ibs2,
                          evidence.kin.markers}) {

@@ -102,14 +102,15 @@ void TDetailForm::SetClassPictures(const RgbColor classColors[RelationshipClassC
   }
 }
 
-QIcon TDetailForm::ClassPicture(int classCode) const {
-  return classCode >= 0 && classCode < ImageList.size() ? ImageList[classCode] : QIcon();
+QIcon TDetailForm::ClassPicture(RelationshipClass relationship) const {
+  const int c = ClassIndex(relationship);
+  return IsKnownClass(relationship) && c < ImageList.size() ? ImageList[c] : QIcon();
 }
 
-void TDetailForm::AddRow(int classCode, const PairRow& row, const EvidenceRow& evidence,
-                         const std::string& tableLine) {
+void TDetailForm::AddRow(RelationshipClass relationship, const PairRow& row,
+                         const EvidenceRow& evidence, const std::string& tableLine) {
   auto* item = new QTreeWidgetItem(ListView);
-  item->setIcon(0, ClassPicture(classCode));
+  item->setIcon(0, ClassPicture(relationship));
   for (int i = 0; i < 6; i++) item->setText(i + 1, QString::fromStdString(row.text[i]));
   for (int i = 0; i < 10; i++) item->setText(i + 7, QString::fromStdString(evidence.text[i]));
   // Numbers line up on the right, as in the saved files.
@@ -119,8 +120,8 @@ void TDetailForm::AddRow(int classCode, const PairRow& row, const EvidenceRow& e
   tableLines.push_back(tableLine);
 }
 
-void TDetailForm::AddRow(int classCode, const PairRow& row) {
-  AddRow(classCode, row, EvidenceRow(), std::string());
+void TDetailForm::AddRow(RelationshipClass relationship, const PairRow& row) {
+  AddRow(relationship, row, EvidenceRow(), std::string());
 }
 
 std::string TDetailForm::TableToSave() const {

@@ -35,18 +35,18 @@ class TDetailForm : public QWidget {
   // given fill colours (9 x 9, outlined in black). Later colour changes do
   // not reach them.
   void SetClassPictures(const pelmark::RgbColor classColors[pelmark::RelationshipClassCount]);
-  // Appends a row showing the picture of classCode, the six texts, the
+  // Appends a row showing the picture of the class, the six texts, the
   // evidence texts and, for the table file, the pair's table line
   // (AppendPairTableLine).
-  void AddRow(int classCode, const pelmark::PairRow& row, const pelmark::EvidenceRow& evidence,
-              const std::string& tableLine);
+  void AddRow(pelmark::RelationshipClass relationship, const pelmark::PairRow& row,
+              const pelmark::EvidenceRow& evidence, const std::string& tableLine);
   // A row without evidence: its evidence cells are empty and it has no
   // table line.
-  void AddRow(int classCode, const pelmark::PairRow& row);
+  void AddRow(pelmark::RelationshipClass relationship, const pelmark::PairRow& row);
 
   int RowCount() const { return static_cast<int>(rows.size()); }
-  // The picture of classCode as drawn by SetClassPictures.
-  QIcon ClassPicture(int classCode) const;
+  // The picture of the class as drawn by SetClassPictures (none before).
+  QIcon ClassPicture(pelmark::RelationshipClass relationship) const;
 
   // One class picture: a 9 x 9 rectangle filled with color and outlined
   // with a black one-pixel pen.

@@ -12,6 +12,7 @@
 #include "tests/analysis/AnalysisTestSupport.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(EndToEnd, FamilyOfFourScoredAndOrdered) {
 
   struct Expected {
     const char *first, *second;
-    int relationship;
+    RelationshipClass relationship;
     double mean, sd, score;
   };
   const Expected order[] = {

@@ -18,6 +18,7 @@
 #include "tools/generator/PedigreeGenerator.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(ChartAgreementTest, WholeChartSelectionEqualsTheShownList) {
     SCOPED_TRACE(testing::Message() << "allPairs " << c.allPairs << " mahalanobis "
                                     << c.mahalanobis << " min " << c.minGenotypes);
     view.minGenotypes = c.minGenotypes;
-    view.classVisible[OtherRelative] = c.showOthers;
+    view.classVisible[ClassIndex(OtherRelative)] = c.showOthers;
     Load(c.allPairs, c.mahalanobis);
     std::vector<Key> listed = DragOverWholeChart();
     ASSERT_FALSE(listed.empty());

@@ -13,6 +13,7 @@
 #include "tests/support/TestPairs.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -397,7 +398,7 @@ TEST_F(ChartDrawingTest, PaperChartHasAxisTitlesAndALegendOfTheDrawnClasses) {
   pairs.Add(1.0, 0.6, Unrelated);
   pairs.Add(1.2, 0.7, OtherRelative);    // a hidden class
   pairs.Add(1.3, 0.4, ParentOffspring);  // hidden below
-  view.classVisible[ParentOffspring] = false;
+  view.classVisible[ClassIndex(ParentOffspring)] = false;
   const std::vector<KinshipPoint> points = {{0.25f, 0.03f}, {-0.02f, 0.11f}, {0.1f, 0.0f},
                                             {0.2f, 0.0f}};
   struct Case {
@@ -446,9 +447,9 @@ TEST_F(ChartDrawingTest, PaperChartHasAxisTitlesAndALegendOfTheDrawnClasses) {
       if (call.op != Op::TextOut || call.a <= frame.c) continue;
       ASSERT_NE(square, nullptr) << call.text;
       legend.push_back(call.text);
-      EXPECT_EQ(square->brushColor, view.classColors[legend.size() == 1 ? SibPair : Unrelated]);
-      EXPECT_EQ(square->penColor,
-                view.classOutlineColors[legend.size() == 1 ? SibPair : Unrelated]);
+      const int shown = ClassIndex(legend.size() == 1 ? SibPair : Unrelated);
+      EXPECT_EQ(square->brushColor, view.classColors[shown]);
+      EXPECT_EQ(square->penColor, view.classOutlineColors[shown]);
     }
     EXPECT_EQ(legend, (std::vector<std::string>{"Sib-pairs", "Unrelated"}))
         << "no half-sibs (none drawn), no hidden classes";

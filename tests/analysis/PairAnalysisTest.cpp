@@ -19,6 +19,7 @@
 #include "tools/generator/PedigreeGenerator.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(PairModes, AllPairsComparesEveryTwoPersonsOnce) {
 // mom. kid4 names its father "DAD". Family G holds another "dad".
 struct ClassCase {
   const char *family1, *person1, *family2, *person2;
-  int expected;
+  RelationshipClass expected;
   const char* why;
 };
 
@@ -206,9 +207,8 @@ TEST_F(Classification, FollowsTheRulesInOrder) {
     const std::optional<PairSummary> pair =
         FindStoredPair(store, c.family1, c.person1, c.family2, c.person2);
     ASSERT_TRUE(pair.has_value());
-    EXPECT_EQ(pair->relationship, c.expected)
-        << "got " << RelationshipNames[pair->relationship] << ", want "
-        << RelationshipNames[c.expected];
+    EXPECT_EQ(pair->relationship, c.expected) << "got " << RelationshipName(pair->relationship)
+                                              << ", want " << RelationshipName(c.expected);
   }
 }
 
@@ -217,11 +217,11 @@ TEST_F(Classification, AllPairsOfTheFileAreStored) {
 }
 
 TEST(RelationshipNames, DisplayNamesByCode) {
-  EXPECT_STREQ(RelationshipNames[SibPair], "SIB-SIB");
-  EXPECT_STREQ(RelationshipNames[HalfSibPair], "HALF-SIB");
-  EXPECT_STREQ(RelationshipNames[ParentOffspring], "PARENT");
-  EXPECT_STREQ(RelationshipNames[Unrelated], "Unrelated");
-  EXPECT_STREQ(RelationshipNames[OtherRelative], "Related");
+  EXPECT_STREQ(RelationshipNames[ClassIndex(SibPair)], "SIB-SIB");
+  EXPECT_STREQ(RelationshipNames[ClassIndex(HalfSibPair)], "HALF-SIB");
+  EXPECT_STREQ(RelationshipNames[ClassIndex(ParentOffspring)], "PARENT");
+  EXPECT_STREQ(RelationshipNames[ClassIndex(Unrelated)], "Unrelated");
+  EXPECT_STREQ(RelationshipNames[ClassIndex(OtherRelative)], "Related");
 }
 
 std::vector<int> Entries(const IntArray& array) {

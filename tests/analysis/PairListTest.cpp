@@ -19,6 +19,7 @@
 #include "tests/support/TestPairs.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(SelectPairsTest, OnlyPairsTheChartShowsAreListed) {
   pairs.Add(1.0, 0.5, OtherRelative, 100);
   EXPECT_EQ(Select(100, 50, 100, 50), Indexes{shown});
 
-  view.classVisible[SibPair] = false;
+  view.classVisible[ClassIndex(SibPair)] = false;
   EXPECT_TRUE(Select(100, 50, 100, 50).empty());
 }
 

@@ -13,15 +13,17 @@
 #include "analysis/PairStore.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
-PairRecord Counts(uint32_t markers, uint32_t ibs1, uint32_t ibs2, int relationship = SibPair) {
+PairRecord Counts(uint32_t markers, uint32_t ibs1, uint32_t ibs2,
+                  RelationshipClass relationship = SibPair) {
   PairRecord record;
   record.markers = markers;
   record.ibs1 = ibs1;
   record.ibs2 = ibs2;
-  record.relationship = static_cast<uint32_t>(relationship);
+  record.relationship = relationship;
   return record;
 }
 

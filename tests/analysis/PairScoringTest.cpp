@@ -12,6 +12,7 @@
 #include "tests/support/TestPairs.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 

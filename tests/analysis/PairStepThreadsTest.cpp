@@ -20,7 +20,8 @@ using RecordFields = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t
 std::vector<RecordFields> Fields(const PairStore& store) {
   std::vector<RecordFields> fields;
   for (const PairRecord& r : store.records) {
-    fields.emplace_back(r.person1, r.person2, r.ibs1, r.ibs2, r.markers, r.relationship);
+    fields.emplace_back(r.person1, r.person2, r.ibs1, r.ibs2, r.markers,
+                        ClassIndex(r.relationship));
   }
   return fields;
 }

@@ -12,20 +12,21 @@
 #include "tests/analysis/AnalysisTestSupport.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
 using Store = PairStoreTest;
 
 PairRecord Record(uint32_t person1, uint32_t person2, uint32_t markers, uint32_t ibs1,
-                  uint32_t ibs2, int relationship = SibPair) {
+                  uint32_t ibs2, RelationshipClass relationship = SibPair) {
   PairRecord record;
   record.person1 = person1;
   record.person2 = person2;
   record.markers = markers;
   record.ibs1 = ibs1;
   record.ibs2 = ibs2;
-  record.relationship = static_cast<uint32_t>(relationship);
+  record.relationship = relationship;
   return record;
 }
 

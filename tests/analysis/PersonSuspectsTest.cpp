@@ -105,8 +105,8 @@ std::vector<PersonSuspect> RankFromShuffledParts(const PairStore& store,
   const EvidenceSource evidence(store);
   for (const PairRecord& r : store.records) {
     if (static_cast<int64_t>(r.markers) <= options.minGenotypes) continue;
-    sums.classes[r.relationship].n++;
-    sums.classes[r.relationship].mean.Add(IbsMean(r));
+    sums.classes[ClassIndex(r.relationship)].n++;
+    sums.classes[ClassIndex(r.relationship)].mean.Add(IbsMean(r));
     pairs.push_back({r, r.analysisIndex, evidence.Of(r).flagged});
   }
   std::mt19937_64 random(seed);

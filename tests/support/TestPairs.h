@@ -58,10 +58,12 @@ class TestPairs {
   // Appends a pair near (mean, sd) and returns its analysis index (its
   // position until the store is scored). Without
   // persons it names the next two persons of family "1" not yet paired.
-  uint32_t Add(double mean, double sd, int relationship = pelmark::SibPair, int markers = 10000,
-               const pelmark::Person* person1 = nullptr, const pelmark::Person* person2 = nullptr) {
+  uint32_t Add(double mean, double sd,
+               pelmark::RelationshipClass relationship = pelmark::RelationshipClass::SibPair,
+               int markers = 10000, const pelmark::Person* person1 = nullptr,
+               const pelmark::Person* person2 = nullptr) {
     pelmark::PairRecord record = CountsNear(mean, sd, markers);
-    record.relationship = static_cast<uint32_t>(relationship);
+    record.relationship = relationship;
     if (person1 == nullptr) {
       NextDefaultPersons(&record);
     } else {
@@ -73,7 +75,7 @@ class TestPairs {
   }
 
   // Add for a point the counts of `markers` markers hit exactly.
-  uint32_t AddExact(double mean, double sd, int relationship, int markers) {
+  uint32_t AddExact(double mean, double sd, pelmark::RelationshipClass relationship, int markers) {
     uint32_t index = Add(mean, sd, relationship, markers);
     EXPECT_NEAR(store.MeanOf(index), mean, 1e-12) << "no " << markers << " markers have this mean";
     EXPECT_NEAR(store.StdDevOf(index), sd, 1e-12)

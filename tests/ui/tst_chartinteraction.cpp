@@ -20,6 +20,7 @@
 #include "ui/Detailunit.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -53,8 +54,8 @@ QList<QStringList> RowsOf(const std::vector<PairSummary>& pairs) {
   return rows;
 }
 
-QColor PictureColor(const TDetailForm* form, int classCode) {
-  return form->ClassPicture(classCode).pixmap(9, 9).toImage().pixelColor(4, 4);
+QColor PictureColor(const TDetailForm* form, RelationshipClass relationship) {
+  return form->ClassPicture(relationship).pixmap(9, 9).toImage().pixelColor(4, 4);
 }
 
 int PixelsOfColor(const QImage& image, QColor color) {
@@ -352,7 +353,7 @@ class TestChartInteraction : public QObject {
       QCOMPARE(tip.mid(expected.size()).toDouble(), std::round(top.score * 100) / 100);
     }
     // A hidden class names nothing.
-    const int checkBox = top.relationship + 1;
+    const int checkBox = ClassIndex(top.relationship) + 1;
     Main().findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(checkBox))->click();
     const QString hidden = Main().PairTipAt(x, y);
     QVERIFY(!hidden.startsWith(expected));
@@ -440,8 +441,8 @@ class TestChartInteraction : public QObject {
     dialogs->colorAnswers << blue;
     QTest::mouseClick(shape, Qt::RightButton);
     QCOMPARE(dialogs->calls, QStringList({"color"}));
-    QCOMPARE(Main().View().classColors[SibPair], RgbColor{0x0000FF});
-    QCOMPARE(Main().View().classOutlineColors[SibPair], RgbColor{0x000070});
+    QCOMPARE(Main().View().classColors[ClassIndex(SibPair)], RgbColor{0x0000FF});
+    QCOMPARE(Main().View().classOutlineColors[ClassIndex(SibPair)], RgbColor{0x000070});
     QCOMPARE(shape->Color(), blue);
     QVERIFY(PixelsOfColor(paintBox->grab().toImage(), blue) > 0);
 
@@ -452,7 +453,7 @@ class TestChartInteraction : public QObject {
     // A cancelled colour dialog changes nothing.
     dialogs->colorAnswers << std::nullopt;
     QTest::mouseClick(shape, Qt::LeftButton);
-    QCOMPARE(Main().View().classColors[SibPair], RgbColor{0x0000FF});
+    QCOMPARE(Main().View().classColors[ClassIndex(SibPair)], RgbColor{0x0000FF});
     QCOMPARE(shape->Color(), blue);
   }
 };

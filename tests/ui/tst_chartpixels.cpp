@@ -14,6 +14,7 @@
 #include "drawing/PainterCanvas.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -29,7 +30,7 @@ PairStore DenseStore(int count, unsigned seed) {
     record.ibs2 = std::min<uint32_t>(record.markers, record.markers * (2 + 3 * centre) / 10 +
                                                          random() % 7);
     record.ibs1 = (record.markers - record.ibs2) * (random() % 90) / 100;
-    record.relationship = random() % RelationshipClassCount;
+    record.relationship = ClassAt(static_cast<int>(random() % RelationshipClassCount));
     store.AddPair(record);
   }
   for (PairRecord& record : store.records) record.score = (random() % 1000) / 100.0;
@@ -65,8 +66,8 @@ QImage DrawEverySquare(const PairStore& store, const ChartView& view, int width,
     int y = static_cast<int>((IbsStdDev(record) - mapping.sdAxisMin) * mapping.plotSpanY /
                                  mapping.sdAxisSpan +
                              mapping.plotOriginY);
-    canvas.SetBrushColor(view.classColors[record.relationship]);
-    canvas.SetPenColor(view.classOutlineColors[record.relationship]);
+    canvas.SetBrushColor(view.classColors[ClassIndex(record.relationship)]);
+    canvas.SetPenColor(view.classOutlineColors[ClassIndex(record.relationship)]);
     canvas.Rectangle(x - half, y - half, x + half, y + half);
   }
   return image;
@@ -107,7 +108,7 @@ class TestChartPixels : public QObject {
     const PairStore store = DenseStore(pairs, static_cast<unsigned>(pairs + width));
     ChartView view;
     view.minGenotypes = minGenotypes;
-    view.classVisible[OtherRelative] = showOther;
+    view.classVisible[ClassIndex(OtherRelative)] = showOther;
     const QImage expected = DrawEverySquare(store, view, width, height);
     const QImage drawn = DrawChartImage(store, view, width, height);
     QCOMPARE(drawn.size(), expected.size());

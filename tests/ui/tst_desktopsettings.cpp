@@ -18,6 +18,7 @@
 #include "ui/DesktopSettings.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -111,10 +112,10 @@ class TestDesktopSettings : public QObject {
     QCOMPARE(main.size(), QSize(820, 640));
     QVERIFY(main.UseMahalanobis());
     QVERIFY(forms.optionsDialog.MahalanobisChosen());
-    QCOMPARE(main.View().classColors[HalfSibPair], RgbColor{0x0000FF});
-    QCOMPARE(main.View().classOutlineColors[HalfSibPair], RgbColor{0x000070});
+    QCOMPARE(main.View().classColors[ClassIndex(HalfSibPair)], RgbColor{0x0000FF});
+    QCOMPARE(main.View().classOutlineColors[ClassIndex(HalfSibPair)], RgbColor{0x000070});
     QCOMPARE(main.findChild<ColorShape*>("Shape2")->Color(), blue);
-    QCOMPARE(main.View().classColors[SibPair], RgbColor{0xFF0000});
+    QCOMPARE(main.View().classColors[ClassIndex(SibPair)], RgbColor{0xFF0000});
     QCOMPARE(main.RecentFiles(), QStringList({QFileInfo(file).absoluteFilePath()}));
     QCOMPARE(MenuEntries(main).size(), 1);
     QVERIFY(MenuEntries(main).first().endsWith(QStringLiteral("study.ped")));

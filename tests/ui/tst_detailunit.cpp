@@ -11,6 +11,7 @@
 #include "ui/Detailunit.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -29,7 +30,8 @@ const PairRow Rows[] = {
     Row("7->1", "9->2", "33", "1.00", "0.61", "Related"),
     Row("2->5", "2->6", "41", "1.10", "0.66", "HALF-SIB"),
 };
-const int RowClasses[] = {SibPair, ParentOffspring, Unrelated, OtherRelative, HalfSibPair};
+const RelationshipClass RowClasses[] = {SibPair, ParentOffspring, Unrelated, OtherRelative,
+                                        HalfSibPair};
 
 const char* const Lines[] = {
     "     12->3      12->4         57       1.23       0.56         SIB-SIB\n",

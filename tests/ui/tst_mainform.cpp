@@ -28,6 +28,7 @@
 #include "ui/FatalErrorBox.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -59,7 +60,7 @@ QStringList PairsOf(const TMainScreen& main, bool withCounts) {
     QString text = QStringLiteral("%1 %2 %3")
                        .arg(QString::fromUtf8(PersonLabel(*pair.person1).Text()),
                             QString::fromUtf8(PersonLabel(*pair.person2).Text()))
-                       .arg(pair.relationship);
+                       .arg(ClassIndex(pair.relationship));
     if (withCounts) {
       text += QStringLiteral(" %1 %2 %3 %4")
                   .arg(record.markers)
@@ -467,8 +468,8 @@ class TestMainForm : public QObject {
     auto* others = forms->mainScreen.findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
     sibs->click();
     others->click();
-    QVERIFY(!forms->mainScreen.View().classVisible[SibPair]);
-    QVERIFY(forms->mainScreen.View().classVisible[OtherRelative]);
+    QVERIFY(!forms->mainScreen.View().classVisible[ClassIndex(SibPair)]);
+    QVERIFY(forms->mainScreen.View().classVisible[ClassIndex(OtherRelative)]);
     QVERIFY(OrderOf(forms->mainScreen) == order);
   }
 

@@ -14,6 +14,7 @@
 #include "ui/Personsunit.h"
 
 using namespace pelmark;
+using enum pelmark::RelationshipClass;
 
 namespace {
 
@@ -88,7 +89,7 @@ class TestPersonsUnit : public QObject {
   void choosingAPersonHighlightsAndListsItsPairs() {
     Load();
     const ChartView& view = Main().View();
-    const RgbColor sib = view.classColors[SibPair];
+    const RgbColor sib = view.classColors[ClassIndex(SibPair)];
     const int plainSib = PixelsOfColor(Chart(), sib);
     QVERIFY(plainSib > 0);
     QCOMPARE(PixelsOfColor(Chart(), FadedColor(sib)), 0);
