@@ -259,7 +259,16 @@ unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& vi
                            static_cast<int>(record.person2) == person);
   };
   std::vector<Square> visible, onTop;
-  for (auto record = store.records.rbegin(); record != store.records.rend(); ++record) {
+  // The kinship view's points are read by analysis index, scattered over
+  // memory in scored order: each is asked for a few pairs ahead, so that
+  // the waits for memory overlap instead of adding up.
+  const KinshipPoint* points =
+      view.kinshipPoints != nullptr ? view.kinshipPoints->data() : nullptr;
+  const int64_t ahead = 16;
+  for (int64_t i = store.Count() - 1; i >= 0; i--) {
+    if (points != nullptr && i >= ahead)
+      __builtin_prefetch(points + store.records[i - ahead].analysisIndex);
+    const PairRecord* record = &store.records[i];
     if (!shown.Shows(*record)) continue;
     double across = 0, up = 0;
     if (!ChartPoint(view, *record, &across, &up)) continue;

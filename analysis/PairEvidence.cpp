@@ -2,6 +2,7 @@
 #include "analysis/PairEvidence.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -171,11 +172,19 @@ PairEvidence EvidenceSource::Of(const PairRecord& record) const {
   return evidence;
 }
 
-std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads) {
+std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads,
+                                        ProgressSink* progress) {
   std::vector<KinshipPoint> points(store.records.size());
   const int64_t count = static_cast<int64_t>(store.records.size());
   const int64_t part = 1 << 14;
-  RunTasks(ThreadCount(threads), (count + part - 1) / part, [&](int64_t t) {
+  const int64_t parts = (count + part - 1) / part;
+  const ReportedProgress reported(progress);
+  reported.SetMaximum(static_cast<int>(parts));
+  // Asked before and after as well: the calling thread may run none of
+  // the blocks.
+  reported.CheckStop();
+  std::atomic<int64_t> partsDone{0};
+  RunTasks(ThreadCount(threads), parts, [&](int64_t t) {
     const IbsCounter counter;
     const int64_t end = std::min(count, (t + 1) * part);
     for (int64_t i = t * part; i < end; i++) {
@@ -185,7 +194,12 @@ std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads) {
       point.kinship = static_cast<float>(KingRobustKinship(counts));
       point.ibs0Share = static_cast<float>(Share(counts.ibs0, counts.markers));
     }
+    partsDone.fetch_add(1, std::memory_order_relaxed);
+  }, [&] {
+    reported.SetPosition(static_cast<int>(partsDone.load(std::memory_order_relaxed)));
+    reported.CheckStop();
   });
+  reported.CheckStop();
   return points;
 }
 

@@ -18,6 +18,7 @@
 
 #include "analysis/IbsKernel.h"
 #include "analysis/PairStore.h"
+#include "analysis/Progress.h"
 
 namespace pelmark {
 
@@ -103,8 +104,11 @@ struct KinshipPoint {
   float ibs0Share = 0;
 };
 // The points of every stored pair, indexed by analysisIndex, counted on
-// `threads` threads (0: one per core).
-std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads);
+// `threads` threads (0: one per core). With a progress sink it moves the
+// bar and ends with Error Cancelled when the sink asks to stop before it
+// returns.
+std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads,
+                                        ProgressSink* progress = nullptr);
 
 }  // namespace pelmark
 

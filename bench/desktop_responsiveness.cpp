@@ -3,7 +3,8 @@
 // real (or virtual) display, answers the open and Load dialogs itself
 // (the file named on the command line, all pairs), and times with a wall
 // clock: the load, a change of "Min. Genotypes", a change of the score
-// method, and one repaint of the chart; each includes the repaint that
+// method, the kinship axes, the IBS axes, the kinship axes again (points
+// known), and one repaint of the chart; each includes the repaint that
 // shows its result. For each it also gives the longest freeze: the longest
 // time the window's event loop handled no event (a 10 ms timer's longest
 // gap), which is what the user sees as a window that hangs.
@@ -110,12 +111,25 @@ int main(int argc, char* argv[]) {
       Timed(mainScreen, [&] { genotypes->setEditText(QStringLiteral("100")); });
   dialogs.buttonToClick = "MahalanobisButton";
   const StepTimes method = Timed(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
+  dialogs.buttonToClick = "KinshipAxesButton";
+  const StepTimes kinship = Timed(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
+  // Back to the IBS axes, then the kinship axes again: the points are
+  // there, only the drawing is left.
+  dialogs.buttonToClick = "IbsAxesButton";
+  const StepTimes ibs = Timed(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
+  dialogs.buttonToClick = "KinshipAxesButton";
+  const StepTimes kinshipAgain = Timed(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
   const StepTimes repaint = Timed(mainScreen, [] {});
   std::printf("pairs %d\n", mainScreen.Store().Count());
   std::printf("load %.3f s, longest freeze %.3f s\n", load.seconds, load.longestFreeze);
   std::printf("min. genotypes %.3f s (now %d), longest freeze %.3f s\n", minimum.seconds,
               mainScreen.View().minGenotypes, minimum.longestFreeze);
   std::printf("method %.3f s, longest freeze %.3f s\n", method.seconds, method.longestFreeze);
+  std::printf("kinship axes %.3f s, longest freeze %.3f s\n", kinship.seconds,
+              kinship.longestFreeze);
+  std::printf("ibs axes %.3f s, longest freeze %.3f s\n", ibs.seconds, ibs.longestFreeze);
+  std::printf("kinship axes again %.3f s, longest freeze %.3f s\n", kinshipAgain.seconds,
+              kinshipAgain.longestFreeze);
   std::printf("repaint %.3f s\n", repaint.seconds);
   DialogSeam::Install(nullptr);
   return mainScreen.Store().Count() > 0 ? 0 : 1;

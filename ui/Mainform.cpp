@@ -139,7 +139,8 @@ void AnalyseAndScore(const QByteArray& path, const std::string* text, AnalysisOp
       ScorePairsUnlessStopped(into.store, choice.useMahalanobis, choice.minGenotypes, sink);
   if (into.failure) return;
   ComputeAxisRanges(into.store);
-  if (choice.kinshipView) into.kinshipPoints = KinshipPoints(into.store, 0);
+  if (!choice.kinshipView) return;
+  into.failure = CatchErrors([&] { into.kinshipPoints = KinshipPoints(into.store, 0, sink); });
 }
 
 // What the chart is drawn on: the paint box's size, its device pixel ratio
@@ -563,29 +564,39 @@ void TMainScreen::GenotypesBoxChange() {
 }
 
 bool TMainScreen::Rescore() {
-  if (load.Running()) return false;
-  ErrorOutcome failure;
   const bool mahalanobis = useMahalanobis;
   const int minGenotypes = view.minGenotypes;
-  // The new chart is drawn on the worker too: on a large load drawing it
-  // takes long enough to be seen as a hang.
+  if (!WorkThenDraw(
+          [&](ProgressSink* sink) {
+            return ScorePairsUnlessStopped(store, mahalanobis, minGenotypes, sink);
+          },
+          view)) {
+    return false;
+  }
+  RefreshPersons();
+  return true;
+}
+
+bool TMainScreen::WorkThenDraw(const std::function<ErrorOutcome(ProgressSink* sink)>& work,
+                               const ChartView& shownView) {
+  if (load.Running()) return false;
   const ChartSurface surface = SurfaceOf(PaintBox);
-  const ChartView shown = view;
+  const ChartView shown = shownView;
+  ErrorOutcome failure;
   QImage chart;
   ChartMapping chartMapping;
   storeBusy = true;
   load.Run(
       progressWindow,
       [&](ProgressSink* sink) {
-        failure = ScorePairsUnlessStopped(store, mahalanobis, minGenotypes, sink);
+        failure = work(sink);
         if (!failure) chart = DrawChartImage(surface, store, shown, &chartMapping);
       },
-      rescoreWindowDelay);
+      progressWindowDelay);
   storeBusy = false;
   if (failure && failure->kind == ErrorKind::Cancelled) return false;
   if (failure) EndWithFatalError(failure->message.c_str());
   ShowDrawnChart(chart, chartMapping);
-  RefreshPersons();
   return true;
 }
 
@@ -607,11 +618,8 @@ void TMainScreen::OptionsButtonClick() {
   }
 
   bool kinship = optionsDialog->KinshipAxesChosen();
-  if (kinship != (view.kinshipPoints != nullptr)) {
-    SetKinshipAxes(kinship);
-    view.zoom = ChartZoom{};  // the other view has other axes
-    resetZoomAction->setEnabled(false);
-    RedrawChart();
+  if (kinship != (view.kinshipPoints != nullptr) && !SwitchAxes(kinship)) {
+    optionsDialog->ChooseKinshipAxes(!kinship);
   }
 
   bool mahalanobis = optionsDialog->MahalanobisChosen();
@@ -957,13 +965,30 @@ void TMainScreen::ShowSelection(int x, int y) {
 }
 
 void TMainScreen::SetKinshipAxes(bool on) {
-  if (!on) {
-    view.kinshipPoints = nullptr;
-    return;
+  view.kinshipPoints = on ? &kinshipPoints : nullptr;
+}
+
+bool TMainScreen::SwitchAxes(bool kinship) {
+  if (kinship && kinshipPoints.size() != store.records.size()) {
+    // The points are worked out, and the chart drawn, on the worker
+    // thread, which only reads the store.
+    std::vector<KinshipPoint> points;
+    ChartView next = view;
+    next.kinshipPoints = &points;
+    next.zoom = ChartZoom{};
+    if (!WorkThenDraw(
+            [&](ProgressSink* sink) {
+              return CatchErrors([&] { points = KinshipPoints(store, 0, sink); });
+            },
+            next)) {
+      return false;
+    }
+    kinshipPoints = std::move(points);
+  } else {
+    RedrawChart();
   }
-  if (kinshipPoints.size() != store.records.size()) {
-    WaitCursor hourglass;
-    kinshipPoints = KinshipPoints(store, 0);
-  }
-  view.kinshipPoints = &kinshipPoints;
+  SetKinshipAxes(kinship);
+  view.zoom = ChartZoom{};  // the other view has other axes
+  resetZoomAction->setEnabled(false);
+  return true;
 }

@@ -23,12 +23,14 @@
 #include <QStringList>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
+#include "lib/Error.h"
 #include "ui/BackgroundLoad.h"
 
 class ColorShape;
@@ -63,10 +65,11 @@ class TMainScreen : public QWidget {
   // The progress window of loads (not owned; nullptr: loads run on the
   // user-interface thread and report nowhere).
   void SetProgressWindow(TWaitForm* window) { progressWindow = window; }
-  // How long a rescoring runs before the progress window shows: a shorter
-  // one, such as a keystroke in "Min. Genotypes" on a small load, flashes
-  // no window up (300 ms unless set).
-  void SetRescoreWindowDelay(std::chrono::milliseconds delay) { rescoreWindowDelay = delay; }
+  // How long a rescoring or the working out of kinship points runs before
+  // the progress window shows (a load shows it at once): a shorter one,
+  // such as a keystroke in "Min. Genotypes" on a small load, flashes no
+  // window up (300 ms unless set).
+  void SetProgressWindowDelay(std::chrono::milliseconds delay) { progressWindowDelay = delay; }
 
   // What the chart shows: title, selected family, minimum genotypes, class
   // colours and visibility.
@@ -177,6 +180,12 @@ class TMainScreen : public QWidget {
   // then repaints and refreshes the persons. False when Cancel stopped it:
   // the pairs keep their scores and order.
   bool Rescore();
+  // Runs work on the worker thread (the progress window shows after the
+  // delay), then draws the chart of shownView there too and shows it.
+  // False when Cancel stopped the work, which must then have left the store
+  // as it was; any other failure ends the program with its message.
+  bool WorkThenDraw(const std::function<pelmark::ErrorOutcome(pelmark::ProgressSink* sink)>& work,
+                    const pelmark::ChartView& shownView);
   // Marks the back buffer out of date and repaints the chart.
   void RedrawChart();
   // Paint box pixel to data value, through the last drawing's mapping.
@@ -204,9 +213,13 @@ class TMainScreen : public QWidget {
   // Lists the pairs under the rectangle from the press point to (x, y) in
   // a new details window, with their evidence.
   void ShowSelection(int x, int y);
-  // Draws the kinship view (working out the pairs' kinship points the
-  // first time after a load) or the IBS view.
+  // Points the chart at the kinship points (on) or the IBS axes.
   void SetKinshipAxes(bool on);
+  // The other axes, the whole chart: kinship (working out the pairs'
+  // kinship points the first time after a load, on the worker thread like
+  // a rescoring) or IBS. False when Cancel stopped the points: the view
+  // stays.
+  bool SwitchAxes(bool kinship);
   // Ranks the persons anew into the Persons window when it shows.
   void RefreshPersons();
 
@@ -253,7 +266,7 @@ class TMainScreen : public QWidget {
   // The store is being rescored on the worker thread: the chart shows its
   // last picture and answers no pointer.
   bool storeBusy = false;
-  std::chrono::milliseconds rescoreWindowDelay{300};
+  std::chrono::milliseconds progressWindowDelay{300};
   bool useMahalanobis = false;
   DesktopSettings* settings = nullptr;  // not owned
   QStringList recentFiles;

@@ -100,6 +100,10 @@ bool TOptionsDialog::MahalanobisChosen() const { return MahalanobisButton->isChe
 
 bool TOptionsDialog::KinshipAxesChosen() const { return KinshipAxesButton->isChecked(); }
 
+void TOptionsDialog::ChooseKinshipAxes(bool on) {
+  (on ? KinshipAxesButton : IbsAxesButton)->setChecked(true);
+}
+
 void TOptionsDialog::showEvent(QShowEvent* event) {
   CheckBox->setEnabled(pedigreeHasPersons);
   ClassicButton->setEnabled(pedigreeHasPersons);

@@ -42,6 +42,8 @@ class TOptionsDialog : public QDialog {
   void ChooseMahalanobis(bool on);
   // Whether "Kinship / IBS0" is checked.
   bool KinshipAxesChosen() const;
+  // Checks "Kinship / IBS0" (on) or the IBS axes.
+  void ChooseKinshipAxes(bool on);
 
  protected:
   // FormShow: with a pedigree of at least one person every control can be

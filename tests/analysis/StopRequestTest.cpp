@@ -1,7 +1,8 @@
 // Stop requests: the Linkage reader asks every few thousand lines or
 // megabytes, the loaders of every input form and the pair step at their
-// checks, scoring while it sums; a stop anywhere gives the Cancelled error
-// and leaves the caller's store exactly as it was.
+// checks, scoring while it sums, the kinship points after each block; a stop
+// anywhere gives the Cancelled error and leaves the caller's store exactly
+// as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "analysis/PairAnalysis.h"
+#include "analysis/PairEvidence.h"
 #include "analysis/PairScoring.h"
 #include "lib/Error.h"
 #include "tests/analysis/AnalysisTestSupport.h"
@@ -24,13 +26,15 @@ namespace {
 class StoppingSink : public ProgressSink {
  public:
   explicit StoppingSink(int stopAt = 0) : stopAt(stopAt) {}
-  void SetMaximum(int) override {}
-  void SetPosition(int) override {}
+  void SetMaximum(int value) override { maximum = value; }
+  void SetPosition(int value) override { position = value; }
   void Show() override {}
   void Hide() override {}
   bool StopRequested() override { return ++queries >= stopAt && stopAt > 0; }
 
   int queries = 0;
+  int maximum = 0;
+  int position = 0;
 
  private:
   int stopAt;
@@ -191,6 +195,37 @@ TEST(ScoringStop, StopKeepsThePairsAsTheyWere) {
   StoppingSink never;
   ASSERT_FALSE(ScorePairsUnlessStopped(store, true, 0, &never, 1).has_value());
   EXPECT_TRUE(SameRecords(store.records, expected.records));
+}
+
+// The kinship points ask first, after every block of pairs and last: a
+// stop at any check ends with Cancelled; without one the points are those
+// counted without a sink, and the bar ends full.
+TEST(KinshipPointsStop, AnyCheckCancels) {
+  GeneratorOptions generator;
+  generator.seed = 5;
+  generator.familyCount = 50;
+  generator.markerCount = 20;
+  TempPedigreeFile file(GeneratePedigree(generator).text);
+  PairStore store;
+  Analyse(file.Path(), 0, 20, true, store);
+  ASSERT_GT(store.Count(), 16384 * 2);
+  ScorePairs(store, false, 0, 1);
+  const std::vector<KinshipPoint> expected = KinshipPoints(store, 2);
+
+  StoppingSink counting;
+  const std::vector<KinshipPoint> counted = KinshipPoints(store, 1, &counting);
+  ASSERT_EQ(counted.size(), expected.size());
+  EXPECT_EQ(std::memcmp(counted.data(), expected.data(), counted.size() * sizeof(KinshipPoint)),
+            0);
+  EXPECT_EQ(counting.position, counting.maximum);
+  ASSERT_GE(counting.queries, 3);
+  for (int stopAt : {1, 2, counting.queries}) {
+    SCOPED_TRACE(testing::Message() << "stop at check " << stopAt);
+    StoppingSink stopping(stopAt);
+    const ErrorOutcome outcome = CatchErrors([&] { KinshipPoints(store, 1, &stopping); });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->kind, ErrorKind::Cancelled);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // was, and the next load works as before. The pairs are those the analysis
 // gives on the calling thread; a FIFO is read once while the window keeps
 // handling events; closing the main window during a load ends it cleanly.
-// Rescoring runs the same way: the chart keeps its last picture meanwhile,
-// and Cancel keeps the scores and puts the choice back.
+// Rescoring and the kinship points run the same way: the chart keeps its
+// last picture meanwhile, and Cancel keeps the scores and puts the choice
+// back.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include "PelmarkForms.h"
 #include "ScriptedDialogs.h"
 #include "analysis/PairAnalysis.h"
+#include "analysis/PairEvidence.h"
 #include "analysis/PairScoring.h"
 #include "analysis/PedigreeProbe.h"
 #include "ui/Detailunit.h"
@@ -301,7 +303,7 @@ class TestBackgroundLoad : public QObject {
   void rescoringRunsBehindTheProgressWindow() {
     const QString path = ExampleFile("example.ped");
     Load(path, true);
-    Main().SetRescoreWindowDelay(std::chrono::milliseconds(0));
+    Main().SetProgressWindowDelay(std::chrono::milliseconds(0));
     const QImage before = paintBox->grab().toImage();
     int shows = 0;
     bool modal = false;
@@ -342,7 +344,7 @@ class TestBackgroundLoad : public QObject {
   // dialog the method.
   void aCancelledRescoringKeepsEverything() {
     Load(ExampleFile("example.ped"), true);
-    Main().SetRescoreWindowDelay(std::chrono::milliseconds(0));
+    Main().SetProgressWindowDelay(std::chrono::milliseconds(0));
     const std::vector<PairRecord> records = Main().Store().records;
     const QImage chart = paintBox->grab().toImage();
     auto* cancel = forms->waitForm.findChild<QPushButton*>(QStringLiteral("CancelButton"));
@@ -361,6 +363,31 @@ class TestBackgroundLoad : public QObject {
     QVERIFY(!forms->optionsDialog.MahalanobisChosen());
     QVERIFY(SameRecords(Main().Store().records, records));
     QCOMPARE(paintBox->grab().toImage(), chart);
+
+    forms->optionsDialog.ChooseKinshipAxes(true);
+    dialogs->formScripts << [](QDialog* form) { ClickOk(form); };
+    Main().OptionsButtonClick();
+    QVERIFY(!forms->optionsDialog.KinshipAxesChosen());
+    QVERIFY(Main().View().kinshipPoints == nullptr);
+    QCOMPARE(paintBox->grab().toImage(), chart);
+  }
+
+  // The kinship points are worked out behind the progress window too, and
+  // are those of the store.
+  void kinshipPointsAreWorkedOutBehindTheProgressWindow() {
+    Load(ExampleFile("example.ped"), true);
+    Main().SetProgressWindowDelay(std::chrono::milliseconds(0));
+    int shows = 0;
+    Watch shown(&forms->waitForm, QEvent::Show, [&] { shows++; });
+    forms->optionsDialog.ChooseKinshipAxes(true);
+    dialogs->formScripts << [](QDialog* form) { ClickOk(form); };
+    Main().OptionsButtonClick();
+    QCOMPARE(shows, 1);
+    QVERIFY(Main().View().kinshipPoints != nullptr);
+    const std::vector<KinshipPoint> expected = KinshipPoints(Main().Store(), 1);
+    const std::vector<KinshipPoint>& points = *Main().View().kinshipPoints;
+    QCOMPARE(points.size(), expected.size());
+    QVERIFY(std::memcmp(points.data(), expected.data(), points.size() * sizeof(KinshipPoint)) == 0);
   }
 
   // A rescoring shorter than the delay shows no progress window.
