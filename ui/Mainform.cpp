@@ -969,26 +969,24 @@ void TMainScreen::SetKinshipAxes(bool on) {
 }
 
 bool TMainScreen::SwitchAxes(bool kinship) {
-  if (kinship && kinshipPoints.size() != store.records.size()) {
-    // The points are worked out, and the chart drawn, on the worker
-    // thread, which only reads the store.
-    std::vector<KinshipPoint> points;
-    ChartView next = view;
-    next.kinshipPoints = &points;
-    next.zoom = ChartZoom{};
-    if (!WorkThenDraw(
-            [&](ProgressSink* sink) {
-              return CatchErrors([&] { points = KinshipPoints(store, 0, sink); });
-            },
-            next)) {
-      return false;
-    }
-    kinshipPoints = std::move(points);
-  } else {
-    RedrawChart();
+  // The points, when not yet worked out for this load, and the chart of
+  // the other axes come from the worker thread, which only reads the store.
+  const bool pointsNeeded = kinship && kinshipPoints.size() != store.records.size();
+  std::vector<KinshipPoint> points;
+  ChartView next = view;
+  next.kinshipPoints = !kinship ? nullptr : pointsNeeded ? &points : &kinshipPoints;
+  next.zoom = ChartZoom{};  // the other view has other axes
+  if (!WorkThenDraw(
+          [&](ProgressSink* sink) {
+            if (!pointsNeeded) return ErrorOutcome();
+            return CatchErrors([&] { points = KinshipPoints(store, 0, sink); });
+          },
+          next)) {
+    return false;
   }
+  if (pointsNeeded) kinshipPoints = std::move(points);
   SetKinshipAxes(kinship);
-  view.zoom = ChartZoom{};  // the other view has other axes
+  view.zoom = ChartZoom{};
   resetZoomAction->setEnabled(false);
   return true;
 }

@@ -215,10 +215,10 @@ class TMainScreen : public QWidget {
   void ShowSelection(int x, int y);
   // Points the chart at the kinship points (on) or the IBS axes.
   void SetKinshipAxes(bool on);
-  // The other axes, the whole chart: kinship (working out the pairs'
-  // kinship points the first time after a load, on the worker thread like
-  // a rescoring) or IBS. False when Cancel stopped the points: the view
-  // stays.
+  // The other axes, the whole chart, drawn on the worker thread like a
+  // rescoring: kinship (working out the pairs' kinship points there the
+  // first time after a load) or IBS. False when Cancel stopped the points:
+  // the view stays.
   bool SwitchAxes(bool kinship);
   // Ranks the persons anew into the Persons window when it shows.
   void RefreshPersons();
