@@ -40,24 +40,24 @@ void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, const P
 
 }  // namespace
 
-void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads) {
+void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
   // The records stay where they are: the class sums are exact and each
   // score depends on its pair alone, so neither depends on the order.
-  const PairScorer scorer(SumPairs(store, minGenotypes, threads), useMahalanobis);
+  const PairScorer scorer(SumPairs(store, minGenotypes, threads), method);
   ScoreIncludedPairs(store, minGenotypes, threads, scorer);
 }
 
-void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int threads) {
-  AssignScores(store, useMahalanobis, minGenotypes, threads);
+void ScorePairs(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
+  AssignScores(store, method, minGenotypes, threads);
   OrderPairsByScore(store, threads);
 }
 
-ErrorOutcome ScorePairsUnlessStopped(PairStore& store, bool useMahalanobis, int minGenotypes,
+ErrorOutcome ScorePairsUnlessStopped(PairStore& store, ScoreMethod method, int minGenotypes,
                                      ProgressSink* progress, int threads) {
   return CatchErrors([&] {
     // The sums only read the store: a stop until they are done leaves it
     // as it was.
-    const PairScorer scorer(SumPairs(store, minGenotypes, threads, progress), useMahalanobis);
+    const PairScorer scorer(SumPairs(store, minGenotypes, threads, progress), method);
     ReportedProgress(progress).CheckStop();
     ScoreIncludedPairs(store, minGenotypes, threads, scorer);
     OrderPairsByScore(store, threads);
@@ -65,11 +65,11 @@ ErrorOutcome ScorePairsUnlessStopped(PairStore& store, bool useMahalanobis, int 
 }
 
 void ScoreClassic(PairStore& store, int minGenotypes, int threads) {
-  ScorePairs(store, false, minGenotypes, threads);
+  ScorePairs(store, ScoreMethod::Classic, minGenotypes, threads);
 }
 
 void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads) {
-  ScorePairs(store, true, minGenotypes, threads);
+  ScorePairs(store, ScoreMethod::Mahalanobis, minGenotypes, threads);
 }
 
 void ComputeAxisRanges(PairStore& store) {

@@ -9,17 +9,18 @@
 
 #include "analysis/PairStore.h"
 #include "analysis/Progress.h"
+#include "analysis/ScoreMethod.h"
 #include "lib/Error.h"
 
 namespace pelmark {
 
 // Scores (AssignScores) and orders (OrderPairsByScore) the pairs.
-void ScorePairs(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
+void ScorePairs(PairStore& store, ScoreMethod method, int minGenotypes, int threads = 0);
 // ScorePairs that asks progress (when given) whether to stop while it sums
 // the classes, the part that only reads the store: a stop there gives the
 // ErrorKind::Cancelled error and leaves store exactly as it was. Once it
 // writes (scores, then the order) it runs to the end.
-[[nodiscard]] ErrorOutcome ScorePairsUnlessStopped(PairStore& store, bool useMahalanobis,
+[[nodiscard]] ErrorOutcome ScorePairsUnlessStopped(PairStore& store, ScoreMethod method,
                                                    int minGenotypes, ProgressSink* progress,
                                                    int threads = 0);
 // ScorePairs with the Classic score: the larger of the two standardised
@@ -29,7 +30,7 @@ void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);
 void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads = 0);
 
 // Sets every pair's score, leaving the records where they are.
-void AssignScores(PairStore& store, bool useMahalanobis, int minGenotypes, int threads = 0);
+void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads = 0);
 
 // Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair
 // (0 to 1 on both axes when the store is empty).

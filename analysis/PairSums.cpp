@@ -186,7 +186,7 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads,
   return total;
 }
 
-PairScorer::PairScorer(const PairSums& sums, bool useMahalanobis) : mahalanobis(useMahalanobis) {
+PairScorer::PairScorer(const PairSums& sums, ScoreMethod method) : method(method) {
   ClassMoments moments[RelationshipClassCount];
   for (int k = 0; k < RelationshipClassCount; k++) moments[k] = MomentsOf(sums.classes[k]);
   for (int k = 0; k < RelationshipClassCount; k++) {

@@ -16,6 +16,7 @@
 
 #include "analysis/PairStore.h"
 #include "analysis/Progress.h"
+#include "analysis/ScoreMethod.h"
 
 namespace pelmark {
 
@@ -96,17 +97,18 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads = 0,
 // Mahalanobis distance from the class centre.
 class PairScorer {
  public:
-  PairScorer(const PairSums& sums, bool useMahalanobis);
+  PairScorer(const PairSums& sums, ScoreMethod method);
   double Score(double mean, double sd, RelationshipClass c) const {
     const int k = ClassIndex(c);
-    return mahalanobis ? MahalanobisScore(mean, sd, k) : ClassicScore(mean, sd, k);
+    return method == ScoreMethod::Mahalanobis ? MahalanobisScore(mean, sd, k)
+                                              : ClassicScore(mean, sd, k);
   }
 
  private:
   double ClassicScore(double mean, double sd, int k) const;
   double MahalanobisScore(double mean, double sd, int k) const;
 
-  bool mahalanobis;
+  ScoreMethod method;
   // The centre and spread of each class.
   double meanM[RelationshipClassCount], meanS[RelationshipClassCount];
   double varM[RelationshipClassCount], varS[RelationshipClassCount];

@@ -30,14 +30,15 @@
 
 #include "analysis/MendelErrors.h"
 #include "analysis/PairStore.h"
+#include "analysis/ScoreMethod.h"
 
 namespace pelmark {
 
 // How the store's pairs were scored.
 struct SuspectOptions {
-  bool useMahalanobis = false;  // scores are squared Mahalanobis distances
-  int minGenotypes = 50;        // scored pairs have more markers than this
-  int threads = 0;              // 0: one per core
+  ScoreMethod scoreMethod = ScoreMethod::Classic;
+  int minGenotypes = 50;  // scored pairs have more markers than this
+  int threads = 0;        // 0: one per core
 };
 
 // One person as the persons list shows it.

@@ -28,7 +28,8 @@ const double IdenticalShare = 0.95;
 
 // The pair's score on the Classic scale.
 double ScoreOf(const SuspectBasis& basis, const PairRecord& r) {
-  return basis.useMahalanobis ? std::sqrt(std::max(0.0, r.score)) : r.score;
+  return basis.scoreMethod == ScoreMethod::Mahalanobis ? std::sqrt(std::max(0.0, r.score))
+                                                       : r.score;
 }
 
 // True when the pair shares less than its class centre.
@@ -196,7 +197,7 @@ std::string LabelOf(const PersonFacts& person) {
 SuspectBasis MakeSuspectBasis(const Pedigree& pedigree, const PairSums& sums,
                               const SuspectOptions& options) {
   SuspectBasis basis;
-  basis.useMahalanobis = options.useMahalanobis;
+  basis.scoreMethod = options.scoreMethod;
   basis.minGenotypes = options.minGenotypes;
   for (int k = 0; k < RelationshipClassCount; k++) {
     const ClassSums& c = sums.classes[k];

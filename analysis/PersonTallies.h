@@ -41,7 +41,7 @@ std::string LabelOf(const PersonFacts& person);
 
 // What a run's pairs are weighed against: fixed before the first pair.
 struct SuspectBasis {
-  bool useMahalanobis = false;
+  ScoreMethod scoreMethod = ScoreMethod::Classic;
   int minGenotypes = 50;
   // The centre of each class: its mean IBS mean over the included pairs,
   // from the exact class sums.

@@ -106,7 +106,7 @@ ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
           : AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
   if (failure) return failure;
   auto start = std::chrono::steady_clock::now();
-  AssignScores(store, options.useMahalanobis, options.minGenotypes, options.threads);
+  AssignScores(store, options.scoreMethod, options.minGenotypes, options.threads);
   times->score = SecondsSince(start);
   start = std::chrono::steady_clock::now();
   OrderPairsByScore(store, options.threads);
@@ -153,7 +153,7 @@ void ForEachListedPair(const PairStore& store, const ListedPairFilter& listed, i
 std::vector<PersonSuspect> RankedSuspects(const BatchOptions& options, const PairStore& store,
                                           const MendelCounts& mendel) {
   SuspectOptions suspects;
-  suspects.useMahalanobis = options.useMahalanobis;
+  suspects.scoreMethod = options.scoreMethod;
   suspects.minGenotypes = options.minGenotypes;
   suspects.threads = options.threads;
   return RankPersons(store, suspects, mendel);

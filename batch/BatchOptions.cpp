@@ -344,7 +344,8 @@ int ParseBatchOptions(int argc, char** argv, BatchOptions* options) {
     return status == 0 ? 0 : UsageExitStatus;
   }
 
-  options->useMahalanobis = ToLower(method) == "mahalanobis";
+  options->scoreMethod =
+      ToLower(method) == "mahalanobis" ? ScoreMethod::Mahalanobis : ScoreMethod::Classic;
   options->kinshipAxes = ToLower(axes) == "kinship";
   std::vector<std::string> lowered;
   for (const std::string& name : classes) lowered.push_back(ToLower(name));

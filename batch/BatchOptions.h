@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/PairStore.h"
+#include "analysis/ScoreMethod.h"
 #include "batch/ScaleOptions.h"
 
 namespace pelmark::batch {
@@ -28,7 +29,7 @@ struct BatchOptions {
   int skipLast = 0;
   bool allPairs = false;
   int minGenotypes = 50;
-  bool useMahalanobis = false;
+  ScoreMethod scoreMethod = ScoreMethod::Classic;  // --method
   std::string family;  // empty: every family
   bool classVisible[RelationshipClassCount] = {true, true, true, true, false};
   std::string summaryFile;  // empty: not written

@@ -76,7 +76,8 @@ std::string PersonPartText(const PersonPart& piece) {
               std::to_string(f.father) + " " + std::to_string(f.mother) + "\n";
     }
     if (piece.persons) {
-      text += "centres " + std::to_string(basis.useMahalanobis) + " " +
+      text += std::string("centres ") +
+              (basis.scoreMethod == ScoreMethod::Mahalanobis ? "1" : "0") + " " +
               std::to_string(basis.minGenotypes);
       for (double centre : basis.centre) text += " " + Exact(centre);
       text += "\n";
@@ -147,7 +148,7 @@ bool ReadPersonPart(const std::vector<std::string>& lines, size_t* at, PersonPar
       std::string word;
       int mahalanobis = 0;
       if (!(in >> word >> mahalanobis >> basis.minGenotypes) || word != "centres") return false;
-      basis.useMahalanobis = mahalanobis != 0;
+      basis.scoreMethod = mahalanobis != 0 ? ScoreMethod::Mahalanobis : ScoreMethod::Classic;
       for (double& centre : basis.centre) {
         if (!ReadExact(in, &centre)) return false;
       }

@@ -741,7 +741,7 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
   // The second pass.
   start = std::chrono::steady_clock::now();
   PairPart part;
-  part.key = key + (options.useMahalanobis ? " method=mahalanobis" : " method=classic");
+  part.key = key + " method=" + ScoreMethodName(options.scoreMethod);
   part.shard = shard;
   part.shards = shards;
   part.title = FileNameOf(options.pedigreeFile);
@@ -756,7 +756,7 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
     ChartChoice(options, &format);
     part.geometry = LayOutChart(part.ranges, view, format, options.chartWidth, options.chartHeight);
   }
-  const PairScorer scorer(sums, options.useMahalanobis);
+  const PairScorer scorer(sums, options.scoreMethod);
   PersonPart& people = part.people;
   people.persons = !options.personsFile.empty();
   people.mendel = !options.mendelFile.empty();
@@ -767,7 +767,7 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
   PersonGathering gathering;
   if (people.persons) {
     SuspectOptions suspects;
-    suspects.useMahalanobis = options.useMahalanobis;
+    suspects.scoreMethod = options.scoreMethod;
     suspects.minGenotypes = options.minGenotypes;
     people.basis = MakeSuspectBasis(pedigree, sums, suspects);
     weigher = std::make_unique<PairWeigher>(people.basis);

@@ -67,7 +67,7 @@ void RunLoad(benchmark::State& state, int familyCount, bool allPairs) {
     if (AnalysePedigreeFile(file.path.c_str(), options, store, &timings)) {
       state.SkipWithError("the file cannot be analysed");
     }
-    ScorePairs(store, false, 50);
+    ScorePairs(store, ScoreMethod::Classic, 50);
     ComputeAxisRanges(store);
     benchmark::DoNotOptimize(store.records.data());
   }
@@ -137,10 +137,10 @@ void BM_ScoreTenMillionPairs(benchmark::State& state) {
   const int pairCount = 10000000;
   PairStore store;
   store.records = SyntheticPairRecords(pairCount);
-  const bool mahalanobis = state.range(0) != 0;
+  const ScoreMethod method = state.range(0) != 0 ? ScoreMethod::Mahalanobis : ScoreMethod::Classic;
   const int threads = static_cast<int>(state.range(1));
   for (auto _ : state) {
-    ScorePairs(store, mahalanobis, 50, threads);
+    ScorePairs(store, method, 50, threads);
     const double score = store.records[0].score;
     benchmark::DoNotOptimize(score);
   }

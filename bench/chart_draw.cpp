@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   PairStore store;
   store.records = SyntheticPairRecords(static_cast<size_t>(pairs));
   auto start = std::chrono::steady_clock::now();
-  ScorePairs(store, false, 50);
+  ScorePairs(store, ScoreMethod::Classic, 50);
   ComputeAxisRanges(store);
   const double scoreSeconds = SecondsSince(start);
 

@@ -55,12 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.allPairs = (input.options & 16) != 0;
   options.threads = 1;
   if (options.markers <= 0) return 0;
-  const bool mahalanobis = (input.options & 32) != 0;
+  const ScoreMethod method =
+      (input.options & 32) != 0 ? ScoreMethod::Mahalanobis : ScoreMethod::Classic;
   const int minGenotypes = input.options >> 6;
   {
     PairStore store;
     if (AnalysePedigreeText(input.rest, options, store)) return 0;
-    AssignScores(store, mahalanobis, minGenotypes, 1);
+    AssignScores(store, method, minGenotypes, 1);
     OrderPairsByScore(store, 1);
     ComputeAxisRanges(store);
     const EvidenceSource evidence(store);

@@ -208,7 +208,8 @@ BatchOptions OptionsOf(const std::string& path, const std::string& pedigree,
   if (lowerMethod != "classic" && lowerMethod != "mahalanobis") {
     throw py::value_error("method must be \"classic\" or \"mahalanobis\", not \"" + method + "\"");
   }
-  options.useMahalanobis = lowerMethod == "mahalanobis";
+  options.scoreMethod =
+      lowerMethod == "mahalanobis" ? ScoreMethod::Mahalanobis : ScoreMethod::Classic;
   options.family = family;
   std::vector<std::string> lowered;
   for (const std::string& name : classes) {

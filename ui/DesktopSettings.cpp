@@ -76,13 +76,14 @@ void DesktopSettings::SetClassColors(const QList<QColor>& colors) {
   settings->setValue(QLatin1String(ColorsKey), names);
 }
 
-std::optional<bool> DesktopSettings::Mahalanobis() const {
+std::optional<ScoreMethod> DesktopSettings::Method() const {
   if (!settings->contains(QLatin1String(MahalanobisKey))) return std::nullopt;
-  return settings->value(QLatin1String(MahalanobisKey)).toBool();
+  return settings->value(QLatin1String(MahalanobisKey)).toBool() ? ScoreMethod::Mahalanobis
+                                                                 : ScoreMethod::Classic;
 }
 
-void DesktopSettings::SetMahalanobis(bool on) {
-  settings->setValue(QLatin1String(MahalanobisKey), on);
+void DesktopSettings::SetMethod(ScoreMethod method) {
+  settings->setValue(QLatin1String(MahalanobisKey), method == ScoreMethod::Mahalanobis);
 }
 
 QByteArray DesktopSettings::WindowGeometry() const {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/ScoreMethod.h"
+
 class QSettings;
 
 // Most files the "Recent Files" menu lists.
@@ -53,8 +55,9 @@ class DesktopSettings {
   QList<QColor> ClassColors() const;
   void SetClassColors(const QList<QColor>& colors);
 
-  std::optional<bool> Mahalanobis() const;
-  void SetMahalanobis(bool on);
+  // The score method (kept as whether it is Mahalanobis).
+  std::optional<pelmark::ScoreMethod> Method() const;
+  void SetMethod(pelmark::ScoreMethod method);
 
   QByteArray WindowGeometry() const;
   void SetWindowGeometry(const QByteArray& geometry);

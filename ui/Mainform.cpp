@@ -120,7 +120,7 @@ ChartView ViewOfNewLoad(ChartView view, const LoadedPairs& loaded) {
 
 // What the choices of the main window make of a load's new pairs.
 struct ScoreChoice {
-  bool useMahalanobis = false;
+  ScoreMethod scoreMethod = ScoreMethod::Classic;
   int minGenotypes = 0;
   bool kinshipView = false;
 };
@@ -135,8 +135,7 @@ void AnalyseAndScore(const QByteArray& path, const std::string* text, AnalysisOp
   into.failure = text != nullptr ? AnalysePedigreeText(*text, options, into.store)
                                  : AnalysePedigreeFile(path.constData(), options, into.store);
   if (into.failure) return;
-  into.failure =
-      ScorePairsUnlessStopped(into.store, choice.useMahalanobis, choice.minGenotypes, sink);
+  into.failure = ScorePairsUnlessStopped(into.store, choice.scoreMethod, choice.minGenotypes, sink);
   if (into.failure) return;
   ComputeAxisRanges(into.store);
   if (!choice.kinshipView) return;
@@ -283,9 +282,9 @@ void TMainScreen::UseSettings(DesktopSettings* settings) {
     view.classColors[i] = FromQColor(colors[i]);
     view.classOutlineColors[i] = OutlineColor(view.classColors[i]);
   }
-  if (const std::optional<bool> mahalanobis = settings->Mahalanobis()) {
-    useMahalanobis = *mahalanobis;
-    optionsDialog->ChooseMahalanobis(useMahalanobis);
+  if (const std::optional<ScoreMethod> method = settings->Method()) {
+    scoreMethod = *method;
+    optionsDialog->ChooseMethod(scoreMethod);
   }
   if (const auto load = settings->Load()) {
     loadOptionsForm->SetSkipCounts(load->skipFirst, load->skipLast);
@@ -512,7 +511,7 @@ void TMainScreen::LoadFile(const QString& fileName) {
   // choices; the window keeps showing the current ones meanwhile.
   // So is their chart, which on a large load takes long enough to draw to
   // be seen as a hang.
-  const ScoreChoice choice{useMahalanobis, view.minGenotypes, view.kinshipPoints != nullptr};
+  const ScoreChoice choice{scoreMethod, view.minGenotypes, view.kinshipPoints != nullptr};
   const ChartSurface surface = SurfaceOf(PaintBox);
   LoadedPairs loaded;
   const ChartView newView = ViewOfNewLoad(view, loaded);
@@ -564,11 +563,11 @@ void TMainScreen::GenotypesBoxChange() {
 }
 
 bool TMainScreen::Rescore() {
-  const bool mahalanobis = useMahalanobis;
+  const ScoreMethod method = scoreMethod;
   const int minGenotypes = view.minGenotypes;
   if (!WorkThenDraw(
           [&](ProgressSink* sink) {
-            return ScorePairsUnlessStopped(store, mahalanobis, minGenotypes, sink);
+            return ScorePairsUnlessStopped(store, method, minGenotypes, sink);
           },
           view)) {
     return false;
@@ -622,15 +621,16 @@ void TMainScreen::OptionsButtonClick() {
     optionsDialog->ChooseKinshipAxes(!kinship);
   }
 
-  bool mahalanobis = optionsDialog->MahalanobisChosen();
-  if (mahalanobis != useMahalanobis) {
-    useMahalanobis = mahalanobis;
+  const ScoreMethod method = optionsDialog->ChosenMethod();
+  if (method != scoreMethod) {
+    const ScoreMethod before = scoreMethod;
+    scoreMethod = method;
     if (!Rescore()) {
-      useMahalanobis = !mahalanobis;
-      optionsDialog->ChooseMahalanobis(useMahalanobis);
+      scoreMethod = before;
+      optionsDialog->ChooseMethod(scoreMethod);
       return;
     }
-    if (settings != nullptr) settings->SetMahalanobis(useMahalanobis);
+    if (settings != nullptr) settings->SetMethod(scoreMethod);
   }
 }
 
@@ -654,7 +654,7 @@ void TMainScreen::RefreshPersons() {
   }
   WaitCursor hourglass;
   SuspectOptions options;
-  options.useMahalanobis = useMahalanobis;
+  options.scoreMethod = scoreMethod;
   options.minGenotypes = view.minGenotypes;
   personsForm->Fill(*store.pedigree, RankPersons(store, options));
 }

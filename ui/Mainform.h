@@ -30,6 +30,7 @@
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
+#include "analysis/ScoreMethod.h"
 #include "lib/Error.h"
 #include "ui/BackgroundLoad.h"
 
@@ -78,8 +79,8 @@ class TMainScreen : public QWidget {
   const pelmark::ChartMapping& Mapping() const { return mapping; }
   // The pairs of the current load, scored and ordered.
   const pelmark::PairStore& Store() const { return store; }
-  // The score method: false Classic, true Mahalanobis.
-  bool UseMahalanobis() const { return useMahalanobis; }
+  // The score method of the chart and the lists.
+  pelmark::ScoreMethod Method() const { return scoreMethod; }
   // The rubber-band state: press point and the corner last drawn.
   QPoint DragStart() const { return QPoint(dragStartX, dragStartY); }
   QPoint DragLast() const { return QPoint(dragLastX, dragLastY); }
@@ -267,7 +268,7 @@ class TMainScreen : public QWidget {
   // last picture and answers no pointer.
   bool storeBusy = false;
   std::chrono::milliseconds progressWindowDelay{300};
-  bool useMahalanobis = false;
+  pelmark::ScoreMethod scoreMethod = pelmark::ScoreMethod::Classic;
   DesktopSettings* settings = nullptr;  // not owned
   QStringList recentFiles;
   // A pan with the middle button: its press point, and the zoomed part and

@@ -92,11 +92,13 @@ QByteArray TOptionsDialog::ChosenFamilyId() const {
   return ComboBox->currentIndex() >= 0 ? ComboBox->currentData().toByteArray() : QByteArray();
 }
 
-void TOptionsDialog::ChooseMahalanobis(bool on) {
-  (on ? MahalanobisButton : ClassicButton)->setChecked(true);
+void TOptionsDialog::ChooseMethod(ScoreMethod method) {
+  (method == ScoreMethod::Mahalanobis ? MahalanobisButton : ClassicButton)->setChecked(true);
 }
 
-bool TOptionsDialog::MahalanobisChosen() const { return MahalanobisButton->isChecked(); }
+ScoreMethod TOptionsDialog::ChosenMethod() const {
+  return MahalanobisButton->isChecked() ? ScoreMethod::Mahalanobis : ScoreMethod::Classic;
+}
 
 bool TOptionsDialog::KinshipAxesChosen() const { return KinshipAxesButton->isChecked(); }
 

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include "analysis/ScoreMethod.h"
+
 namespace pelmark {
 class Pedigree;
 }
@@ -36,10 +38,10 @@ class TOptionsDialog : public QDialog {
   // The identifier of the family shown in the list, byte for byte as in the
   // pedigree; empty when the list is empty.
   QByteArray ChosenFamilyId() const;
-  // Whether "Mahalanobis" is checked.
-  bool MahalanobisChosen() const;
-  // Checks "Mahalanobis" (on) or "Classic".
-  void ChooseMahalanobis(bool on);
+  // The score method checked: "Classic" or "Mahalanobis".
+  pelmark::ScoreMethod ChosenMethod() const;
+  // Checks the button of method.
+  void ChooseMethod(pelmark::ScoreMethod method);
   // Whether "Kinship / IBS0" is checked.
   bool KinshipAxesChosen() const;
   // Checks "Kinship / IBS0" (on) or the IBS axes.

@@ -65,7 +65,7 @@ TEST_F(EndToEnd, FamilyOfFourScoredAndOrdered) {
   ASSERT_EQ(markers, 4);
 
   Analyse(path.c_str(), 1, markers, false, store);
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   ComputeAxisRanges(store);
 
   struct Expected {

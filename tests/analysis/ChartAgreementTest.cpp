@@ -37,12 +37,12 @@ class ChartAgreementTest : public ::testing::Test {
   }
   void TearDown() override { std::remove(path.c_str()); }
 
-  void Load(bool allPairs, bool mahalanobis) {
+  void Load(bool allPairs, ScoreMethod method) {
     AnalysisOptions options;
     options.markers = 80;
     options.allPairs = allPairs;
     RaiseIfError(AnalysePedigreeFile(path.c_str(), options, store));
-    ScorePairs(store, mahalanobis, view.minGenotypes);
+    ScorePairs(store, method, view.minGenotypes);
     ComputeAxisRanges(store);
   }
 
@@ -75,18 +75,19 @@ class ChartAgreementTest : public ::testing::Test {
 TEST_F(ChartAgreementTest, WholeChartSelectionEqualsTheShownList) {
   struct Case {
     bool allPairs;
-    bool mahalanobis;
+    ScoreMethod method;
     int minGenotypes;
     bool showOthers;
   };
-  const Case cases[] = {
-      {false, false, 50, false}, {false, true, 70, true}, {true, false, 0, true}};
+  const Case cases[] = {{false, ScoreMethod::Classic, 50, false},
+                        {false, ScoreMethod::Mahalanobis, 70, true},
+                        {true, ScoreMethod::Classic, 0, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "allPairs " << c.allPairs << " mahalanobis "
-                                    << c.mahalanobis << " min " << c.minGenotypes);
+    SCOPED_TRACE(testing::Message() << "allPairs " << c.allPairs << " method "
+                                    << ScoreMethodName(c.method) << " min " << c.minGenotypes);
     view.minGenotypes = c.minGenotypes;
     view.classVisible[ClassIndex(OtherRelative)] = c.showOthers;
-    Load(c.allPairs, c.mahalanobis);
+    Load(c.allPairs, c.method);
     std::vector<Key> listed = DragOverWholeChart();
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed, Shown());
@@ -95,7 +96,7 @@ TEST_F(ChartAgreementTest, WholeChartSelectionEqualsTheShownList) {
 
 TEST_F(ChartAgreementTest, FamilyFilterAgrees) {
   view.minGenotypes = 0;
-  Load(true, false);
+  Load(true, ScoreMethod::Classic);
   view.selectedFamily = store.pedigree->families[3]->familyId;
   std::vector<Key> listed = DragOverWholeChart();
   ASSERT_FALSE(listed.empty());

@@ -38,7 +38,7 @@ std::vector<GenotypedPerson> GeneratedPersons() {
 // Analyses, scores (classic) and orders as the batch tool does.
 void AnalyseAndScore(const std::string& path, AnalysisOptions options, PairStore& store) {
   RaiseIfError(AnalysePedigreeFile(path.c_str(), options, store));
-  AssignScores(store, false, 1);
+  AssignScores(store, ScoreMethod::Classic, 1);
   OrderPairsByScore(store);
 }
 

@@ -127,7 +127,7 @@ TEST(IndependentLoads, FailedLoadKeepsTheEarlierResult) {
 
   PairStore store;
   Analyse(good.Path(), 0, 25, false, store, 1);
-  ScorePairs(store, false, 1);
+  ScorePairs(store, ScoreMethod::Classic, 1);
   ASSERT_GT(store.Count(), 0);
   const Pedigree* pedigree = store.pedigree.get();
   const GenotypeMatrix* genotypes = store.genotypes.get();
@@ -157,8 +157,8 @@ TEST(IndependentLoads, FailedLoadKeepsTheEarlierResult) {
       }
       const PairSummary last = store.Ranked(store.Count() - 1);
       EXPECT_EQ(last.person1, pedigree->persons[records.back().person1]);
-      ScorePairs(store, true, 1);
-      ScorePairs(store, false, 1);
+      ScorePairs(store, ScoreMethod::Mahalanobis, 1);
+      ScorePairs(store, ScoreMethod::Classic, 1);
     }
   }
 }

@@ -54,7 +54,7 @@ class Scoring : public testing::Test {
 // (1.25, 0.5): zM = 0, zS = 0.7071.  (1.5, 0.8): zM 1.2247, zS 1.4142.
 TEST_F(Scoring, ClassicOnFourPairs) {
   AddFourPairs();
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   EXPECT_NEAR(ScoreOf(a), std::sqrt(1.5), 1e-9);
   EXPECT_NEAR(ScoreOf(b), std::sqrt(0.5), 1e-9);
   EXPECT_NEAR(ScoreOf(c), std::sqrt(2.0), 1e-9);
@@ -67,7 +67,7 @@ TEST_F(Scoring, ClassicOnFourPairs) {
 // 0.000625 = 2; likewise 2 for (1.25, 0.5) and (1.5, 0.8), 0 at the centre.
 TEST_F(Scoring, MahalanobisOnFourPairs) {
   AddFourPairs();
-  ScorePairs(store, true, 0);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 0);
   EXPECT_NEAR(ScoreOf(a), 2, 1e-9);
   EXPECT_NEAR(ScoreOf(b), 2, 1e-9);
   EXPECT_NEAR(ScoreOf(c), 2, 1e-9);
@@ -80,10 +80,10 @@ TEST_F(Scoring, SwitchingMethodsBackReproducesTheClassicOrder) {
   pairs.Add(0.8, 0.9, Unrelated);
   pairs.Add(0.7, 0.7, Unrelated);
   pairs.Add(0.3, 0.6, Unrelated);
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   const std::vector<uint32_t> classic = Order();
-  ScorePairs(store, true, 0);
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   EXPECT_EQ(Order(), classic);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Scoring, ClassesAreScoredAgainstTheirOwnCentre) {
   AddFourPairs();
   pairs.Add(0.2, 0.4, Unrelated);
   pairs.Add(0.4, 0.5, Unrelated);
-  ScorePairs(store, true, 0);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 0);
   EXPECT_NEAR(ScoreOf(a), 2, 1e-9);
   EXPECT_NEAR(ScoreOf(d), 0, 1e-9);
 }
@@ -106,11 +106,11 @@ TEST_F(Scoring, TiesOrderByMeanThenDeviation) {
   const uint32_t lowWide = pairs.AddExact(0.5, 1.0, Unrelated, 4);
   const uint32_t highNarrow = pairs.AddExact(1.5, std::sqrt(1.0 / 3), ParentOffspring, 4);
   const uint32_t lowNarrow = pairs.AddExact(0.5, std::sqrt(1.0 / 3), OtherRelative, 4);
-  ScorePairs(store, false, 4);  // nobody has more than 4 markers: every score is 0
+  ScorePairs(store, ScoreMethod::Classic, 4);  // nobody has more than 4 markers: every score is 0
   for (const PairRecord& record : store.records) EXPECT_EQ(record.score, 0);
   const std::vector<uint32_t> expected = {lowNarrow, lowWide, highNarrow, highWide};
   EXPECT_EQ(Order(), expected);
-  ScorePairs(store, true, 4);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 4);
   EXPECT_EQ(Order(), expected);
 }
 
@@ -121,15 +121,15 @@ TEST_F(Scoring, MinGenotypesMustBeExceeded) {
   AddFourPairs();  // 9 to 176 markers
   const uint32_t far = pairs.AddExact(0.4, std::sqrt(0.8), SibPair, 5);
 
-  ScorePairs(store, false, 5);
+  ScorePairs(store, ScoreMethod::Classic, 5);
   EXPECT_EQ(ScoreOf(far), 0);
   EXPECT_NEAR(ScoreOf(a), std::sqrt(1.5), 1e-9) << "the far pair stays out of the class";
 
-  ScorePairs(store, false, 4);
+  ScorePairs(store, ScoreMethod::Classic, 4);
   EXPECT_GT(ScoreOf(far), 0);
   EXPECT_LT(ScoreOf(a), 1.2) << "the far pair widens the class";
 
-  ScorePairs(store, true, 176);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 176);
   for (const PairRecord& record : store.records) EXPECT_EQ(record.score, 0);
 }
 
@@ -137,9 +137,9 @@ TEST_F(Scoring, MinGenotypesMustBeExceeded) {
 // variances without covariance (Mahalanobis).
 TEST_F(Scoring, SinglePairClass) {
   const uint32_t only = pairs.AddExact(1.5, 0.6, HalfSibPair, 76);
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   EXPECT_DOUBLE_EQ(ScoreOf(only), 1.5);
-  ScorePairs(store, true, 0);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 0);
   EXPECT_DOUBLE_EQ(ScoreOf(only), 1.5 * 1.5 + 0.6 * 0.6);
 }
 
@@ -162,7 +162,7 @@ TEST(ScoringThreshold, ClassicVarianceThreshold) {
     const uint32_t p = pairs.Add(1.0 - c.halfDistance, 0.5, SibPair, c.markers);
     pairs.Add(1.0 + c.halfDistance, 0.5, SibPair, c.markers);
     ASSERT_EQ(pairs.store.MeanOf(p), 1.0 - c.halfDistance);
-    ScorePairs(pairs.store, false, 0);
+    ScorePairs(pairs.store, ScoreMethod::Classic, 0);
     for (const PairRecord& record : pairs.store.records) {
       if (record.analysisIndex == p) {
         EXPECT_NEAR(record.score, c.score, c.tolerance);
@@ -179,7 +179,7 @@ TEST_F(Scoring, MahalanobisDegenerateClass) {
   const uint32_t p = pairs.AddExact(0.8, 0.5, ParentOffspring, 25);
   pairs.AddExact(1.0, 0.75, ParentOffspring, 33);
   pairs.AddExact(1.2, 1.0, ParentOffspring, 25);
-  ScorePairs(store, true, 0);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 0);
   EXPECT_NEAR(ScoreOf(p), 0.005, 1e-9);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Scoring, ClassicFloorsSpreadAtHalfThePooledValue) {
   const uint32_t p1 = pairs.AddExact(1.0, 0.5, ParentOffspring, 9);
   const uint32_t p2 = pairs.Add(1.00125, 0.5, ParentOffspring, 8000);
   ASSERT_EQ(store.MeanOf(p2), 1.00125);
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   EXPECT_NEAR(ScoreOf(p1), 0.0091657, 1e-6);
   EXPECT_NEAR(ScoreOf(p2), 0.0091657, 1e-6);
   EXPECT_NEAR(ScoreOf(b), 0.467711, 1e-6);
@@ -210,8 +210,8 @@ TEST_F(Scoring, ClassicFloorsSpreadAtHalfThePooledValue) {
 }
 
 TEST_F(Scoring, EmptyStoreScoresWithoutHarm) {
-  ScorePairs(store, false, 0);
-  ScorePairs(store, true, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
+  ScorePairs(store, ScoreMethod::Mahalanobis, 0);
   EXPECT_EQ(store.Count(), 0);
 }
 
@@ -219,11 +219,11 @@ TEST_F(Scoring, EmptyStoreScoresWithoutHarm) {
 // order the records were left in.
 TEST_F(Scoring, RescoringStartsFromTheRecords) {
   AddFourPairs();
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   const std::vector<PairRecord> first = store.records;
   store.records = {first[3], first[1], first[0], first[2]};
   store.records[0].score = 99;
-  ScorePairs(store, false, 0);
+  ScorePairs(store, ScoreMethod::Classic, 0);
   ASSERT_EQ(store.records.size(), first.size());
   for (size_t i = 0; i < first.size(); i++) {
     EXPECT_EQ(store.records[i].analysisIndex, first[i].analysisIndex);
@@ -260,7 +260,7 @@ TEST_F(AxisRanges, CoverEveryPairWhateverItsMarkers) {
   pairs.AddExact(1.9, std::sqrt(0.1), OtherRelative, 10);
   pairs.AddExact(1.0, 0.0, ParentOffspring, 100);
   pairs.Add(1.2, 0.6, HalfSibPair, 100);
-  ScorePairs(store, false, 50);
+  ScorePairs(store, ScoreMethod::Classic, 50);
   ComputeAxisRanges(store);
   EXPECT_EQ(store.meanMin, 0.3);
   EXPECT_EQ(store.meanMax, 1.9);

@@ -45,20 +45,20 @@ TEST(PairStepThreads, RecordsAndOrderDoNotDependOnTheThreadCount) {
   TempPedigreeFile file(GeneratePedigree(options).text);
 
   for (bool allPairs : {false, true}) {
-    for (bool mahalanobis : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (allPairs ? "all pairs" : "within families")
-                                      << (mahalanobis ? ", Mahalanobis" : ", Classic"));
+    for (ScoreMethod method : {ScoreMethod::Classic, ScoreMethod::Mahalanobis}) {
+      SCOPED_TRACE(testing::Message() << (allPairs ? "all pairs" : "within families") << ", "
+                                      << ScoreMethodName(method));
       PairStore one;
       Analyse(file.Path(), 0, 150, allPairs, one, 1);
       ASSERT_GT(one.Count(), 100);
       const std::vector<RecordFields> analysed = Fields(one);
-      ScorePairs(one, mahalanobis, 50, 1);
+      ScorePairs(one, method, 50, 1);
       for (int threads : {2, 3}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         PairStore more;
         Analyse(file.Path(), 0, 150, allPairs, more, threads);
         EXPECT_EQ(Fields(more), analysed);
-        ScorePairs(more, mahalanobis, 50, 3);
+        ScorePairs(more, method, 50, 3);
         EXPECT_EQ(Entries(more), Entries(one));
       }
     }

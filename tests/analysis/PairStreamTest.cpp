@@ -159,9 +159,9 @@ TEST_F(StreamedPairs, ScoresFromStreamedSumsEqualTheStoredScores) {
   RaiseIfError(LoadPedigreeInput(file->Path(), options, loaded));
   const PairSpace space = PairSpace::OfPedigree(*loaded.pedigree, true);
   const PairStreamer streamer(*loaded.pedigree, *loaded.genotypes, space);
-  for (bool mahalanobis : {false, true}) {
+  for (ScoreMethod method : {ScoreMethod::Classic, ScoreMethod::Mahalanobis}) {
     for (int minGenotypes : {0, 30}) {
-      ScorePairs(stored, mahalanobis, minGenotypes, 2);
+      ScorePairs(stored, method, minGenotypes, 2);
       // Sums of three parts, each on two threads, merged.
       PairSums sums;
       for (int k = 1; k <= 3; k++) {
@@ -177,7 +177,7 @@ TEST_F(StreamedPairs, ScoresFromStreamedSumsEqualTheStoredScores) {
         for (const PairSums& s : perWorker) sums.Merge(s);
       }
       EXPECT_EQ(sums.pairs, stored.Count());
-      const PairScorer scorer(sums, mahalanobis);
+      const PairScorer scorer(sums, method);
       int included = 0;
       for (const PairRecord& record : stored.records) {
         if (static_cast<int>(record.markers) <= minGenotypes) continue;

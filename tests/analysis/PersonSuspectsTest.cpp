@@ -143,7 +143,7 @@ struct SuspectCase {
   uint64_t seed;
   int families, size, markers;
   double multiallelic;
-  bool mahalanobis;
+  ScoreMethod method;
   bool allPairs;
   bool crossDuplicate;  // also one sample typed under two names in two families
 };
@@ -190,8 +190,8 @@ class PersonSuspectsTest : public PairStoreTest {
     TempPedigreeFile file(text);
     Analyse(file.Path(), 0, c.markers, c.allPairs, store);
     SuspectOptions suspects;
-    suspects.useMahalanobis = c.mahalanobis;
-    ScorePairs(store, c.mahalanobis, suspects.minGenotypes);
+    suspects.scoreMethod = c.method;
+    ScorePairs(store, c.method, suspects.minGenotypes);
     const std::vector<PersonSuspect> ranked = RankPersons(store, suspects);
     ASSERT_EQ(static_cast<int>(ranked.size()), store.pedigree->personCount);
     // The same list, bit for bit, whatever order and parts the pairs came in.
@@ -244,15 +244,15 @@ class PersonSuspectsTest : public PairStoreTest {
 };
 
 TEST_F(PersonSuspectsTest, ClassicWithinFamilies) {
-  Check({"classic", 3, 20, 6, 250, 0.3, false, false, false});
+  Check({"classic", 3, 20, 6, 250, 0.3, ScoreMethod::Classic, false, false});
 }
 
 TEST_F(PersonSuspectsTest, MahalanobisOnThreeGenerationFamilies) {
-  Check({"mahalanobis", 5, 16, 10, 400, 0.0, true, false, false});
+  Check({"mahalanobis", 5, 16, 10, 400, 0.0, ScoreMethod::Mahalanobis, false, false});
 }
 
 TEST_F(PersonSuspectsTest, AllPairsFindTheDuplicateAcrossFamilies) {
-  Check({"all pairs", 7, 20, 6, 300, 0.3, false, true, true});
+  Check({"all pairs", 7, 20, 6, 300, 0.3, ScoreMethod::Classic, true, true});
 }
 
 // A child's Mendel errors go into its score and its columns; a founder has
@@ -266,7 +266,7 @@ TEST_F(PersonSuspectsTest, MendelErrorsAndPairsOfOnePerson) {
   const GeneratedPedigree generated = GeneratePedigree(options);
   TempPedigreeFile file(generated.text);
   Analyse(file.Path(), 0, options.markerCount, false, store);
-  ScorePairs(store, false, 50);
+  ScorePairs(store, ScoreMethod::Classic, 50);
   const std::vector<PersonSuspect> ranked = RankPersons(store, SuspectOptions());
   const MendelCounts mendel = CountMendelErrors(*store.genotypes, TriosOf(*store.pedigree));
   for (const PersonSuspect& s : ranked) {

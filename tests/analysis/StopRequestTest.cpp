@@ -174,26 +174,28 @@ TEST(ScoringStop, StopKeepsThePairsAsTheyWere) {
   Analyse(file.Path(), 0, 20, true, store);
   Analyse(file.Path(), 0, 20, true, expected);
   ASSERT_GT(store.Count(), 65536 * 2);
-  ScorePairs(store, false, 0, 1);
-  ScorePairs(expected, true, 0, 1);
+  ScorePairs(store, ScoreMethod::Classic, 0, 1);
+  ScorePairs(expected, ScoreMethod::Mahalanobis, 0, 1);
   const std::vector<PairRecord> before = store.records;
 
   StoppingSink counting;
   PairStore counted;
   Analyse(file.Path(), 0, 20, true, counted);
-  ASSERT_FALSE(ScorePairsUnlessStopped(counted, true, 0, &counting, 1).has_value());
+  ASSERT_FALSE(
+      ScorePairsUnlessStopped(counted, ScoreMethod::Mahalanobis, 0, &counting, 1).has_value());
   EXPECT_TRUE(SameRecords(counted.records, expected.records));
   ASSERT_GE(counting.queries, 3);
   for (int stopAt = 1; stopAt <= counting.queries; stopAt++) {
     SCOPED_TRACE(testing::Message() << "stop at check " << stopAt);
     StoppingSink stopping(stopAt);
-    const ErrorOutcome outcome = ScorePairsUnlessStopped(store, true, 0, &stopping, 1);
+    const ErrorOutcome outcome =
+        ScorePairsUnlessStopped(store, ScoreMethod::Mahalanobis, 0, &stopping, 1);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, ErrorKind::Cancelled);
     EXPECT_TRUE(SameRecords(store.records, before));
   }
   StoppingSink never;
-  ASSERT_FALSE(ScorePairsUnlessStopped(store, true, 0, &never, 1).has_value());
+  ASSERT_FALSE(ScorePairsUnlessStopped(store, ScoreMethod::Mahalanobis, 0, &never, 1).has_value());
   EXPECT_TRUE(SameRecords(store.records, expected.records));
 }
 
@@ -209,7 +211,7 @@ TEST(KinshipPointsStop, AnyCheckCancels) {
   PairStore store;
   Analyse(file.Path(), 0, 20, true, store);
   ASSERT_GT(store.Count(), 16384 * 2);
-  ScorePairs(store, false, 0, 1);
+  ScorePairs(store, ScoreMethod::Classic, 0, 1);
   const std::vector<KinshipPoint> expected = KinshipPoints(store, 2);
 
   StoppingSink counting;

@@ -242,7 +242,7 @@ class TestBackgroundLoad : public QObject {
     options.allPairs = true;
     PairStore expected;
     QVERIFY(!AnalysePedigreeFile(QFile::encodeName(path).constData(), options, expected));
-    ScorePairs(expected, false, 0);
+    ScorePairs(expected, ScoreMethod::Classic, 0);
     ComputeAxisRanges(expected);
     const PairStore& store = Main().Store();
     QVERIFY(store.Count() > 1000);
@@ -323,7 +323,7 @@ class TestBackgroundLoad : public QObject {
     QVERIFY(after != before);
     QCOMPARE(RedrawnChart(), after);
 
-    forms->optionsDialog.ChooseMahalanobis(true);
+    forms->optionsDialog.ChooseMethod(ScoreMethod::Mahalanobis);
     dialogs->formScripts << [](QDialog* form) { ClickOk(form); };
     Main().OptionsButtonClick();
     QCOMPARE(shows, 2);
@@ -335,7 +335,7 @@ class TestBackgroundLoad : public QObject {
     options.allPairs = true;
     PairStore expected;
     QVERIFY(!AnalysePedigreeFile(QFile::encodeName(path).constData(), options, expected));
-    ScorePairs(expected, true, 250);
+    ScorePairs(expected, ScoreMethod::Mahalanobis, 250);
     QVERIFY(SameRecords(Main().Store().records, expected.records));
   }
 
@@ -357,10 +357,10 @@ class TestBackgroundLoad : public QObject {
     QVERIFY(SameRecords(Main().Store().records, records));
     QCOMPARE(paintBox->grab().toImage(), chart);
 
-    forms->optionsDialog.ChooseMahalanobis(true);
+    forms->optionsDialog.ChooseMethod(ScoreMethod::Mahalanobis);
     dialogs->formScripts << [](QDialog* form) { ClickOk(form); };
     Main().OptionsButtonClick();
-    QVERIFY(!forms->optionsDialog.MahalanobisChosen());
+    QVERIFY(forms->optionsDialog.ChosenMethod() == ScoreMethod::Classic);
     QVERIFY(SameRecords(Main().Store().records, records));
     QCOMPARE(paintBox->grab().toImage(), chart);
 

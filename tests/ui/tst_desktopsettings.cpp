@@ -99,7 +99,7 @@ class TestDesktopSettings : public QObject {
         ClickOk(dialog);
       };
       forms.mainScreen.OptionsButtonClick();
-      QVERIFY(forms.mainScreen.UseMahalanobis());
+      QVERIFY(forms.mainScreen.Method() == ScoreMethod::Mahalanobis);
       forms.mainScreen.close();
     }
 
@@ -107,11 +107,11 @@ class TestDesktopSettings : public QObject {
     DesktopSettings settings(Ini());
     PelmarkForms forms;
     TMainScreen& main = forms.mainScreen;
-    QVERIFY(!main.UseMahalanobis());  // nothing read before UseSettings
+    QVERIFY(main.Method() == ScoreMethod::Classic);  // nothing read before UseSettings
     main.UseSettings(&settings);
     QCOMPARE(main.size(), QSize(820, 640));
-    QVERIFY(main.UseMahalanobis());
-    QVERIFY(forms.optionsDialog.MahalanobisChosen());
+    QVERIFY(main.Method() == ScoreMethod::Mahalanobis);
+    QVERIFY(forms.optionsDialog.ChosenMethod() == ScoreMethod::Mahalanobis);
     QCOMPARE(main.View().classColors[ClassIndex(HalfSibPair)], RgbColor{0x0000FF});
     QCOMPARE(main.View().classOutlineColors[ClassIndex(HalfSibPair)], RgbColor{0x000070});
     QCOMPARE(main.findChild<ColorShape*>("Shape2")->Color(), blue);

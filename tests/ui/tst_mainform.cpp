@@ -132,7 +132,7 @@ class TestMainForm : public QObject {
     QCOMPARE(main.View().minGenotypes, 50);
     QCOMPARE(QString::fromUtf8(main.View().chartTitle.Text()), QStringLiteral("Click to change title"));
     QCOMPARE(main.View().selectedFamily.Length(), 0);
-    QVERIFY(!main.UseMahalanobis());
+    QVERIFY(main.Method() == ScoreMethod::Classic);
     const bool visible[] = {true, true, true, true, false};
     const RgbColor fills[] = {0xFF0000, 0x00FF00, 0xFFFF00, 0x00FFFF, 0x008080};
     const RgbColor outlines[] = {0x700000, 0x007000, 0x707000, 0x007070, 0x000000};
@@ -485,7 +485,7 @@ class TestMainForm : public QObject {
       ClickOk(dialog);
     };
     forms->mainScreen.OptionsButtonClick();
-    QVERIFY(forms->mainScreen.UseMahalanobis());
+    QVERIFY(forms->mainScreen.Method() == ScoreMethod::Mahalanobis);
     const ScoredOrder mahalanobis = OrderOf(forms->mainScreen);
     QVERIFY(mahalanobis != classic);
 
@@ -503,7 +503,7 @@ class TestMainForm : public QObject {
       ClickCancel(dialog);
     };
     forms->mainScreen.OptionsButtonClick();
-    QVERIFY(forms->mainScreen.UseMahalanobis());
+    QVERIFY(forms->mainScreen.Method() == ScoreMethod::Mahalanobis);
     QCOMPARE(forms->mainScreen.View().selectedFamily.Length(), 0);
     QVERIFY(OrderOf(forms->mainScreen) == mahalanobis);
 
@@ -515,7 +515,7 @@ class TestMainForm : public QObject {
     };
     forms->mainScreen.OptionsButtonClick();
     QVERIFY(classicShown);
-    QVERIFY(!forms->mainScreen.UseMahalanobis());
+    QVERIFY(forms->mainScreen.Method() == ScoreMethod::Classic);
     QCOMPARE(QString::fromUtf8(forms->mainScreen.View().selectedFamily.Text()), QStringLiteral("10"));
     QVERIFY(OrderOf(forms->mainScreen) == classic);
 

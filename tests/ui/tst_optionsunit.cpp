@@ -73,7 +73,7 @@ class TestOptionsUnit : public QObject {
     QVERIFY(dialog.FamilyChosen());
     QVERIFY(Control<QComboBox>(dialog, "ComboBox")->isEnabled());
     QCOMPARE(dialog.ChosenFamilyId(), QByteArray("10"));
-    QVERIFY(dialog.MahalanobisChosen());
+    QVERIFY(dialog.ChosenMethod() == ScoreMethod::Mahalanobis);
 
     // A refresh resets the family part but not the score buttons.
     dialog.hide();
@@ -81,7 +81,7 @@ class TestOptionsUnit : public QObject {
     QVERIFY(!dialog.FamilyChosen());
     QVERIFY(!Control<QComboBox>(dialog, "ComboBox")->isEnabled());
     QCOMPARE(dialog.ChosenFamilyId(), QByteArray("1"));
-    QVERIFY(dialog.MahalanobisChosen());
+    QVERIFY(dialog.ChosenMethod() == ScoreMethod::Mahalanobis);
   }
 
   void axesStartOnIbsAndKeepTheChoice() {

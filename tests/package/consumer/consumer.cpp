@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "consumer: %s\n", failure->message.c_str());
     return 1;
   }
-  pelmark::AssignScores(store, false, 50);
+  pelmark::AssignScores(store, pelmark::ScoreMethod::Classic, 50);
   pelmark::OrderPairsByScore(store);
   if (store.records.empty()) return 1;
   const pelmark::PairRecord& worst = store.records.back();
