@@ -196,7 +196,7 @@ std::vector<int> LoadedMarkerIndexes(const Pedigree& pedigree) {
   std::vector<int> indexes;
   const PedigreeDescription& columns = pedigree.columns;
   for (int c = 0; c < columns.columnCount; c++) {
-    if (columns.columnTypes[c] == ColumnMarker) indexes.push_back(columns.columnIndexes[c]);
+    if (columns.columnTypes[c] == ColumnType::Marker) indexes.push_back(columns.columnIndexes[c]);
   }
   return indexes;
 }
@@ -270,7 +270,7 @@ void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers,
   int loaded = markers > 0 ? markers : 0;
   PedigreeDescription& columns = pedigree.columns;
   for (int i = 0; i < skipped; i++) {
-    columns.columnTypes.Push(ColumnSkip);
+    columns.columnTypes.push_back(ColumnType::Skip);
     columns.columnIndexes.Push(0);
   }
   TirveshString name;
@@ -279,17 +279,17 @@ void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers,
     if (!chosen.empty() && !chosen[i]) {
       // A marker left out: its two allele columns are skipped.
       for (int allele = 0; allele < 2; allele++) {
-        columns.columnTypes.Push(ColumnSkip);
+        columns.columnTypes.push_back(ColumnType::Skip);
         columns.columnIndexes.Push(0);
       }
       continue;
     }
     name.Assign(named++);
-    columns.columnTypes.Push(ColumnMarker);
+    columns.columnTypes.push_back(ColumnType::Marker);
     columns.columnIndexes.Push(pedigree.registry.FindOrAddMarker(name));
   }
-  columns.columnCount = columns.columnTypes.Count();
-  columns.columnTypes.Push(ColumnEnd);
+  columns.columnCount = static_cast<int>(columns.columnTypes.size());
+  columns.columnTypes.push_back(ColumnType::End);
 }
 
 int IbsCount(const AllelePair& a, const AllelePair& b) {

@@ -21,12 +21,13 @@
 
 namespace pelmark {
 
-// Fills the column layout of a new, empty pedigree: skipFirst ColumnSkip
-// columns, then `markers` ColumnMarker columns named "0", "1", ..., each
-// with its registry index (FindOrAddMarker), then ColumnEnd. A negative
-// count gives no columns of its kind. When chosen is not empty (one entry
-// per marker), a marker whose entry is 0 becomes two ColumnSkip columns and
-// the kept markers are named "0", "1", ... in order.
+// Fills the column layout of a new, empty pedigree: skipFirst
+// ColumnType::Skip columns, then `markers` ColumnType::Marker columns named
+// "0", "1", ..., each with its registry index (FindOrAddMarker), then
+// ColumnType::End. A negative count gives no columns of its kind. When
+// chosen is not empty (one entry per marker), a marker whose entry is 0
+// becomes two ColumnType::Skip columns and the kept markers are named "0",
+// "1", ... in order.
 void BuildLoadLayout(Pedigree& pedigree, int skipFirst, int markers,
                      const std::vector<char>& chosen = {});
 

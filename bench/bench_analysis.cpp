@@ -97,7 +97,8 @@ struct PairStepInput {
     std::vector<int> markerIndexes;
     const PedigreeDescription& columns = store.pedigree->columns;
     for (int c = 0; c < columns.columnCount; c++) {
-      if (columns.columnTypes[c] == ColumnMarker) markerIndexes.push_back(columns.columnIndexes[c]);
+      if (columns.columnTypes[c] == ColumnType::Marker)
+        markerIndexes.push_back(columns.columnIndexes[c]);
     }
     auto start = std::chrono::steady_clock::now();
     matrix = GenotypeMatrix::FromPedigree(*store.pedigree, markerIndexes);

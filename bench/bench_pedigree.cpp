@@ -85,10 +85,10 @@ void SetMarkerLayout(Pedigree& pedigree, int count) {
   TirveshString name;
   for (int m = 0; m < count; m++) {
     name.Assign(m);
-    pedigree.columns.columnTypes.Push(ColumnMarker);
+    pedigree.columns.columnTypes.push_back(ColumnType::Marker);
     pedigree.columns.columnIndexes.Push(pedigree.registry.FindOrAddMarker(name));
   }
-  pedigree.columns.columnTypes.Push(ColumnEnd);
+  pedigree.columns.columnTypes.push_back(ColumnType::End);
   pedigree.columns.columnIndexes.Push(0);
   pedigree.columns.columnCount = count;
 }

@@ -5,8 +5,8 @@ namespace pelmark {
 
 int PedigreeDescription::LineTokenCount() const {
   int tokens = 5;
-  for (int c = 0; c < columnCount && c < columnTypes.Count(); c++)
-    tokens += columnTypes[c] == ColumnMarker ? 2 : 1;
+  for (int c = 0; c < columnCount && c < static_cast<int>(columnTypes.size()); c++)
+    tokens += columnTypes[c] == ColumnType::Marker ? 2 : 1;
   return tokens;
 }
 

@@ -14,20 +14,24 @@
 
 namespace pelmark {
 
-// Sex codes.
-const int SexUnknown = 0;
-const int SexMale = 1;
-const int SexFemale = 2;
+// The sex a pedigree file states for a person (codes 0, 1, 2 in the file).
+enum class Sex {
+  Unknown = 0,
+  Male = 1,
+  Female = 2,
+};
 
-// Column layout codes (PedigreeDescription::columnTypes).
-enum ColumnType {
-  ColumnSkip = 0,
-  ColumnMarker = 1,
-  ColumnTrait = 2,
-  ColumnAffection = 3,
-  ColumnCovariate = 4,
-  ColumnZygosity = 5,
-  ColumnEnd = 6,
+// What a data column of a pedigree file holds (PedigreeDescription): a
+// column to pass over, a marker (two allele tokens), a trait, an affection
+// status, a covariate or the zygosity; End closes the layout.
+enum class ColumnType {
+  Skip = 0,
+  Marker = 1,
+  Trait = 2,
+  Affection = 3,
+  Covariate = 4,
+  Zygosity = 5,
+  End = 6,
 };
 
 // The genotype of one person at one marker. Allele 0 means untyped; a marker

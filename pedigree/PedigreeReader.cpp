@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "lib/Error.h"
@@ -140,15 +141,16 @@ inline int ReadAllele(const Token& token) {
       person.personId.Text(), token.Length(), token.begin);
 }
 
-// Sex code of a token, or -1 when it is none of 0, 1, 2.
-int ReadSex(const Token& token) {
+// The sex a token states, or none when it is none of 0, 1, 2.
+std::optional<Sex> ReadSex(const Token& token) {
   switch (token.begin[0]) {
-    case '1': case 'M': case 'm': return SexMale;
-    case '2': case 'F': case 'f': return SexFemale;
-    case '?': case 'X': case 'x': return SexUnknown;
+    case '1': case 'M': case 'm': return Sex::Male;
+    case '2': case 'F': case 'f': return Sex::Female;
+    case '?': case 'X': case 'x': return Sex::Unknown;
   }
   long value = ReadLong(token);
-  return value >= 0 && value <= 2 ? static_cast<int>(value) : -1;
+  if (value < 0 || value > 2) return std::nullopt;
+  return static_cast<Sex>(value);
 }
 
 // Affection status of a token, or -1 when it is none of 0, 1, 2.
@@ -192,27 +194,28 @@ bool SameUnorderedPair(const AllelePair& stored, int a, int b) {
 // trust the layout. Returns the genotype slots a person needs for the
 // layout: the largest marker index it names plus one (0 without markers).
 int CheckLayout(const PedigreeDescription& columns, const MarkerRegistry& registry) {
-  if (columns.columnCount < 0 || columns.columnTypes.Count() < columns.columnCount ||
+  if (columns.columnCount < 0 ||
+      static_cast<int>(columns.columnTypes.size()) < columns.columnCount ||
       columns.columnIndexes.Count() < columns.columnCount)
     RaiseError("%s", internalErrorMessage);
   int genotypeSlots = 0;
   for (int c = 0; c < columns.columnCount; c++) {
     int registered;
     switch (columns.columnTypes[c]) {
-      case ColumnMarker: registered = registry.markerCount; break;
-      case ColumnTrait: registered = registry.traitCount; break;
-      case ColumnAffection: registered = registry.affectionCount; break;
-      case ColumnCovariate: registered = registry.covariateCount; break;
-      case ColumnSkip:
-      case ColumnZygosity:
-      case ColumnEnd:
+      case ColumnType::Marker: registered = registry.markerCount; break;
+      case ColumnType::Trait: registered = registry.traitCount; break;
+      case ColumnType::Affection: registered = registry.affectionCount; break;
+      case ColumnType::Covariate: registered = registry.covariateCount; break;
+      case ColumnType::Skip:
+      case ColumnType::Zygosity:
+      case ColumnType::End:
         continue;
       default:
         RaiseError("%s", internalErrorMessage);
     }
     const int index = columns.columnIndexes[c];
     if (index < 0 || index >= registered) RaiseError("%s", internalErrorMessage);
-    if (columns.columnTypes[c] == ColumnMarker && index >= genotypeSlots)
+    if (columns.columnTypes[c] == ColumnType::Marker && index >= genotypeSlots)
       genotypeSlots = index + 1;
   }
   return genotypeSlots;
@@ -229,10 +232,10 @@ void ReadDataColumns(const PedigreeDescription& columns, const MarkerRegistry& r
   for (int c = 0; c < columns.columnCount; c++) {
     int x = columns.columnIndexes[c];
     switch (columns.columnTypes[c]) {
-      case ColumnSkip:
+      case ColumnType::Skip:
         t++;
         break;
-      case ColumnMarker: {
+      case ColumnType::Marker: {
         int a = ReadAllele(tokens[t]);
         if (a < 0) ReportAllele(registry, c, x, person, tokens[t]);
         t++;
@@ -253,7 +256,7 @@ void ReadDataColumns(const PedigreeDescription& columns, const MarkerRegistry& r
         }
         break;
       }
-      case ColumnTrait: {
+      case ColumnType::Trait: {
         double value = ReadValue(tokens[t++], scratch);
         double& stored = person.traits[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
@@ -264,7 +267,7 @@ void ReadDataColumns(const PedigreeDescription& columns, const MarkerRegistry& r
         if (value != MissingValue) stored = value;
         break;
       }
-      case ColumnAffection: {
+      case ColumnType::Affection: {
         const Token& token = tokens[t++];
         int status = ReadAffection(token);
         const char* name = registry.affectionNames[x].Text();
@@ -282,7 +285,7 @@ void ReadDataColumns(const PedigreeDescription& columns, const MarkerRegistry& r
         if (status != 0) stored = status;
         break;
       }
-      case ColumnCovariate: {
+      case ColumnType::Covariate: {
         double value = ReadValue(tokens[t++], scratch);
         double& stored = person.covariates[x];
         if (stored != MissingValue && value != MissingValue && stored != value)
@@ -293,7 +296,7 @@ void ReadDataColumns(const PedigreeDescription& columns, const MarkerRegistry& r
         if (value != MissingValue) stored = value;
         break;
       }
-      case ColumnZygosity: {
+      case ColumnType::Zygosity: {
         int zygosity = ReadZygosity(tokens[t++]);
         if (person.zygosity != 0 && person.zygosity != zygosity)
           RaiseError(
@@ -303,7 +306,7 @@ void ReadDataColumns(const PedigreeDescription& columns, const MarkerRegistry& r
         person.zygosity = zygosity;
         break;
       }
-      case ColumnEnd:
+      case ColumnType::End:
         break;
     }
   }
@@ -407,14 +410,14 @@ void Pedigree::ReadLines(LineSource& lines, const StopRequest& stop) {
     person->personId.Assign(tokens[1].begin, tokens[1].Length());
     person->fatherId.Assign(tokens[2].begin, tokens[2].Length());
     person->motherId.Assign(tokens[3].begin, tokens[3].Length());
-    int sex = ReadSex(tokens[4]);
-    if (sex < 0)
+    const std::optional<Sex> sex = ReadSex(tokens[4]);
+    if (!sex)
       RaiseError(
           "Can't interpret the sex of individual #%d\n"
           "Family: %s  Individual: %s  Sex Code: %.*s",
           personCount, person->familyId.Text(), person->personId.Text(), tokens[4].Length(),
           tokens[4].begin);
-    person->sex = sex;
+    person->sex = *sex;
     // "0" stands for a missing parent: a person of that name would become
     // the parent of every founder of the family.
     if (tokens[1].Length() == 1 && tokens[1].begin[0] == '0')

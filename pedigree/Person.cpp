@@ -46,7 +46,7 @@ Person::Person(const MarkerRegistry& registry, int genotypeCount)
 }
 
 Person::Person(const MarkerRegistry& registry, AllelePair* storage, int genotypeCount)
-    : sex(0),
+    : sex(Sex::Unknown),
       zygosity(0),
       pedigreeIndex(-1),
       familyOrder(-1),

@@ -42,7 +42,7 @@ class Person {
   TirveshString personId;
   TirveshString motherId;
   TirveshString fatherId;
-  int sex;
+  Sex sex;
   int zygosity;
   int pedigreeIndex;  // position in the sorted pedigree; -1 until prepared
   int familyOrder;    // position in its family's memberOrder; -1 until built

@@ -160,7 +160,7 @@ TEST(IbsKernel, EveryVariantAgreesWithThePlainRuleOnRandomMatrices) {
 std::vector<int> MarkerIndexes(const Pedigree& pedigree) {
   std::vector<int> indexes;
   for (int c = 0; c < pedigree.columns.columnCount; c++) {
-    if (pedigree.columns.columnTypes[c] == ColumnMarker) {
+    if (pedigree.columns.columnTypes[c] == ColumnType::Marker) {
       indexes.push_back(pedigree.columns.columnIndexes[c]);
     }
   }

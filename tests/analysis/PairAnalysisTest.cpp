@@ -239,9 +239,9 @@ TEST(BuildLoadLayout, SkipsThenNamesMarkersByPosition) {
   const int m1 = pedigree.registry.FindOrAddMarker("1");
   const int m2 = pedigree.registry.FindOrAddMarker("2");
   EXPECT_EQ(pedigree.registry.markerCount, 3);
-  EXPECT_EQ(Entries(pedigree.columns.columnTypes),
-            (std::vector<int>{ColumnSkip, ColumnSkip, ColumnMarker, ColumnMarker, ColumnMarker,
-                              ColumnEnd}));
+  using enum ColumnType;
+  EXPECT_EQ(pedigree.columns.columnTypes,
+            (std::vector<ColumnType>{Skip, Skip, Marker, Marker, Marker, End}));
   EXPECT_EQ(Entries(pedigree.columns.columnIndexes), (std::vector<int>{0, 0, m0, m1, m2}));
   EXPECT_EQ(pedigree.columns.columnCount, 5);
   EXPECT_EQ(pedigree.columns.LineTokenCount(), 13);
@@ -257,7 +257,7 @@ TEST(BuildLoadLayout, NamesAreDecimalTexts) {
 TEST(BuildLoadLayout, NegativeCountsDescribeNoColumns) {
   Pedigree pedigree;
   BuildLoadLayout(pedigree, -2, -1);
-  EXPECT_EQ(Entries(pedigree.columns.columnTypes), (std::vector<int>{ColumnEnd}));
+  EXPECT_EQ(pedigree.columns.columnTypes, (std::vector<ColumnType>{ColumnType::End}));
   EXPECT_EQ(pedigree.columns.columnIndexes.Count(), 0);
   EXPECT_EQ(pedigree.columns.columnCount, 0);
 }

@@ -70,7 +70,7 @@ TEST_F(Store, ResetReturnsToTheStartState) {
 TEST_F(Store, SummariesComeFromTheRecordAndTheOrder) {
   TempPedigreeFile file("1 a 0 0 1\n1 b 0 0 2\n1 c 0 0 1\n");
   store.pedigree = std::make_unique<Pedigree>();
-  store.pedigree->columns.columnTypes.Push(ColumnEnd);
+  store.pedigree->columns.columnTypes.push_back(ColumnType::End);
   RaiseIfError(store.pedigree->LoadFile(file.Path()));
   store.AddPair(Record(0, 2, 8, 3, 4, HalfSibPair));  // counts 0 1 1 1 2 2 2 2
   store.AddPair(Record(1, 2, 5, 0, 5, ParentOffspring));

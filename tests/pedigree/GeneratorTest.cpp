@@ -22,9 +22,9 @@ namespace {
 
 // Loads generated text with a layout that skips the extra columns.
 void Load(Pedigree& pedigree, const GeneratorOptions& options, const std::string& text) {
-  std::vector<Column> layout(static_cast<size_t>(options.leadingColumns), {ColumnSkip, 0});
+  std::vector<Column> layout(static_cast<size_t>(options.leadingColumns), {ColumnType::Skip, 0});
   for (const Column& marker : Markers(options.markerCount)) layout.push_back(marker);
-  for (int i = 0; i < options.trailingColumns; i++) layout.push_back({ColumnSkip, 0});
+  for (int i = 0; i < options.trailingColumns; i++) layout.push_back({ColumnType::Skip, 0});
   SetLayout(pedigree, layout);
   const std::string path = WriteTempFile("generated.ped", text);
   RaiseIfError(pedigree.LoadFile(path.c_str()));

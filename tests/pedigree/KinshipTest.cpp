@@ -43,7 +43,7 @@ class KinshipOf {
   // Reads text (a single family) and sets up its kinship.
   void Read(const std::string& text, bool withZygosity = false) {
     if (withZygosity) {
-      SetLayout(pedigree, {{ColumnZygosity, 0}});
+      SetLayout(pedigree, {{ColumnType::Zygosity, 0}});
       ReadText(pedigree, text);
     } else {
       ReadWithMarkers(pedigree, 0, text);

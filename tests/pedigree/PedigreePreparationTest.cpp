@@ -185,11 +185,11 @@ TEST(PedigreeModel, MarkerRegistryKeepsIndexes) {
 
 TEST(PedigreeModel, LineTokenCountCountsMarkersTwice) {
   Pedigree pedigree;
-  std::vector<pedigree_test::Column> layout(3, {ColumnSkip, 0});
+  std::vector<pedigree_test::Column> layout(3, {ColumnType::Skip, 0});
   for (const pedigree_test::Column& marker : pedigree_test::Markers(10)) layout.push_back(marker);
   pedigree_test::SetLayout(pedigree, layout);
   EXPECT_EQ(pedigree.columns.LineTokenCount(), 28);
-  pedigree.columns.columnTypes[0] = ColumnTrait;
+  pedigree.columns.columnTypes[0] = ColumnType::Trait;
   EXPECT_EQ(pedigree.columns.LineTokenCount(), 28);
   Pedigree empty;
   EXPECT_EQ(empty.columns.LineTokenCount(), 5);

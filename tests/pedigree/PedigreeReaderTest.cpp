@@ -60,7 +60,7 @@ TEST(PedigreeReader, GenotypeSeparatorsAreInterchangeable) {
     const Person& person = *pedigree.persons[0];
     EXPECT_STREQ(person.familyId.Text(), "1");
     EXPECT_STREQ(person.personId.Text(), "1");
-    EXPECT_EQ(person.sex, SexMale);
+    EXPECT_EQ(person.sex, Sex::Male);
     ExpectGenotype(person, Marker(0), 1, 2);
     ExpectGenotype(person, Marker(1), 3, 4);
   }
@@ -140,12 +140,14 @@ TEST(PedigreeReader, LoadFileReadsANamedFile) {
 TEST(PedigreeReader, SexTokens) {
   struct Case {
     const char* token;
-    int sex;
+    Sex sex;
   };
-  for (const Case& c : std::vector<Case>{{"1", 1}, {"M", 1}, {"m", 1}, {"male", 1}, {"10", 1},
-                                         {"2", 2}, {"F", 2}, {"f", 2}, {"female", 2},
-                                         {"?", 0}, {"X", 0}, {"x", 0}, {"0", 0}, {"u", 0},
-                                         {"+0", 0}, {"-0", 0}}) {
+  using enum Sex;
+  for (const Case& c : std::vector<Case>{{"1", Male}, {"M", Male}, {"m", Male}, {"male", Male},
+                                         {"10", Male}, {"2", Female}, {"F", Female},
+                                         {"f", Female}, {"female", Female}, {"?", Unknown},
+                                         {"X", Unknown}, {"x", Unknown}, {"0", Unknown},
+                                         {"u", Unknown}, {"+0", Unknown}, {"-0", Unknown}}) {
     SCOPED_TRACE(c.token);
     EXPECT_EQ(ReadOnePerson({}, std::string("1 1 0 0 ") + c.token,
                             [](const Person& p) { return p.sex; }),
@@ -163,9 +165,10 @@ TEST(PedigreeReader, AffectionTokens) {
                                          {"10", 1}, {"y", 2}, {"Y", 2}, {"a", 2}, {"D", 2},
                                          {"2", 2}, {"0", 0}, {"x", 0}}) {
     SCOPED_TRACE(c.token);
-    EXPECT_EQ(ReadOnePerson({{ColumnAffection, affection}}, std::string("1 1 0 0 1 ") + c.token,
-                            [&](const Person& p) { return p.affections[affection]; }),
-              c.status);
+    EXPECT_EQ(
+        ReadOnePerson({{ColumnType::Affection, affection}}, std::string("1 1 0 0 1 ") + c.token,
+                      [&](const Person& p) { return p.affections[affection]; }),
+        c.status);
   }
 }
 
@@ -184,12 +187,13 @@ TEST(PedigreeReader, TraitAndCovariateTokens) {
                                          {"-2e3", -2000.0},
                                          {"0", 0.0}}) {
     SCOPED_TRACE(c.token);
-    EXPECT_EQ(ReadOnePerson({{ColumnTrait, trait}}, std::string("1 1 0 0 1 ") + c.token,
+    EXPECT_EQ(ReadOnePerson({{ColumnType::Trait, trait}}, std::string("1 1 0 0 1 ") + c.token,
                             [&](const Person& p) { return p.traits[trait]; }),
               c.value);
-    EXPECT_EQ(ReadOnePerson({{ColumnCovariate, covariate}}, std::string("1 1 0 0 1 ") + c.token,
-                            [&](const Person& p) { return p.covariates[covariate]; }),
-              c.value);
+    EXPECT_EQ(
+        ReadOnePerson({{ColumnType::Covariate, covariate}}, std::string("1 1 0 0 1 ") + c.token,
+                      [&](const Person& p) { return p.covariates[covariate]; }),
+        c.value);
   }
 }
 
@@ -207,7 +211,7 @@ TEST(PedigreeReader, ZygosityTokens) {
   for (const Case& c : std::vector<Case>{{"M", 1}, {"mz", 1}, {"D", 2}, {"dz", 2}, {"0", 0},
                                          {"3", 3}, {"-4", -4}, {"x", 0}}) {
     SCOPED_TRACE(c.token);
-    EXPECT_EQ(ReadOnePerson({{ColumnZygosity, 0}}, std::string("1 1 0 0 1 ") + c.token,
+    EXPECT_EQ(ReadOnePerson({{ColumnType::Zygosity, 0}}, std::string("1 1 0 0 1 ") + c.token,
                             [](const Person& p) { return p.zygosity; }),
               c.zygosity);
   }
@@ -215,13 +219,13 @@ TEST(PedigreeReader, ZygosityTokens) {
 
 TEST(PedigreeReader, AlleleTokensAndSkippedColumns) {
   Pedigree pedigree;
-  SetLayout(pedigree, {{ColumnSkip, 0},
-                       {ColumnMarker, Marker(0)},
-                       {ColumnSkip, 0},
-                       {ColumnMarker, Marker(1)},
-                       {ColumnMarker, Marker(2)},
-                       {ColumnMarker, Marker(3)},
-                       {ColumnMarker, Marker(4)}});
+  SetLayout(pedigree, {{ColumnType::Skip, 0},
+                       {ColumnType::Marker, Marker(0)},
+                       {ColumnType::Skip, 0},
+                       {ColumnType::Marker, Marker(1)},
+                       {ColumnType::Marker, Marker(2)},
+                       {ColumnType::Marker, Marker(3)},
+                       {ColumnType::Marker, Marker(4)}});
   ReadText(pedigree, "1 1 0 0 1 s 0/5 skip +1/2 12x/3 2147483647/1 7/+0007\n");
   ASSERT_EQ(pedigree.personCount, 1);
   const Person& person = *pedigree.persons[0];
@@ -249,7 +253,7 @@ TEST(PedigreeReaderErrors, AlleleOutOfRange) {
     SCOPED_TRACE(c.genotype);
     EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
-          SetLayout(pedigree, {{ColumnSkip, 0}, {ColumnMarker, Marker(0)}});
+          SetLayout(pedigree, {{ColumnType::Skip, 0}, {ColumnType::Marker, Marker(0)}});
           ReadText(pedigree, std::string("A 7 0 0 1 s ") + c.genotype + "\n");
       }),
               HasSubstr(std::string("Allele out of range - Col 1, Marker 0\n"
@@ -284,15 +288,15 @@ TEST(PedigreeReader, SecondReadMergesIntoEarlierPersons) {
 
 TEST(PedigreeReader, SecondReadWithANewlyRegisteredMarker) {
   Pedigree pedigree;
-  SetLayout(pedigree, {{ColumnMarker, Marker(0)}});
+  SetLayout(pedigree, {{ColumnType::Marker, Marker(0)}});
   ReadText(pedigree, "F 1 0 0 1 1/2\n");
   // A marker registered after person 1 was made: the merge must give the
   // person room for it rather than write past its genotypes.
   const int added = pedigree.registry.FindOrAddMarker("merge-added-marker");
   pedigree.registry.FindOrAddMarker("merge-added-marker-2");  // the registry grows further
-  pedigree.columns.columnTypes[1] = ColumnMarker;
+  pedigree.columns.columnTypes[1] = ColumnType::Marker;
   pedigree.columns.columnIndexes[1] = added;
-  pedigree.columns.columnTypes.Push(ColumnEnd);
+  pedigree.columns.columnTypes.push_back(ColumnType::End);
   pedigree.columns.columnIndexes.Push(0);
   pedigree.columns.columnCount = 2;
   ReadText(pedigree, "F 1 0 0 1 1/2 5/6\n");
@@ -313,7 +317,7 @@ TEST(PedigreeReader, NewPersonsGetGenotypeSlotsForTheirLayoutOnly) {
     std::string line = "W 1 0 0 1";
     for (int i = 0; i < wideCount; i++) {
       const std::string name = "wide-load-marker-" + std::to_string(i);
-      layout.push_back({ColumnMarker, TestNames().FindOrAddMarker(name.c_str())});
+      layout.push_back({ColumnType::Marker, TestNames().FindOrAddMarker(name.c_str())});
       line += " 1/2";
     }
     Pedigree wide;
@@ -333,7 +337,7 @@ TEST(PedigreeReader, NewPersonsGetGenotypeSlotsForTheirLayoutOnly) {
   ExpectGenotype(*Find(pedigree, "F", "2"), Marker(1), 4, 4);
 
   // A layout without markers gives no genotype slots at all.
-  EXPECT_EQ(ReadOnePerson({{ColumnSkip, 0}}, "1 1 0 0 1 x",
+  EXPECT_EQ(ReadOnePerson({{ColumnType::Skip, 0}}, "1 1 0 0 1 x",
                           [](const Person& p) { return p.genotypeSlots; }),
             0);
 }
@@ -373,7 +377,7 @@ TEST(PedigreeReader, LinesAcrossReadBlocksAndAVeryLongLine) {
 
 TEST(PedigreeReader, RepeatedGenotypeMayReverseItsAlleles) {
   Pedigree pedigree;
-  SetLayout(pedigree, {{ColumnMarker, Marker(0)}, {ColumnMarker, Marker(0)}});
+  SetLayout(pedigree, {{ColumnType::Marker, Marker(0)}, {ColumnType::Marker, Marker(0)}});
   ReadText(pedigree, "F 1 0 0 1 1/2 2/1\n");
   ExpectGenotype(*pedigree.persons[0], Marker(0), 2, 1);
 }
@@ -463,7 +467,7 @@ TEST(PedigreeReaderErrors, IncorrectAffectionStatus) {
     SCOPED_TRACE(token);
     EXPECT_THAT(ErrorMessageOf([&] {
           Pedigree pedigree;
-          SetLayout(pedigree, {{ColumnSkip, 0}, {ColumnAffection, affection}});
+          SetLayout(pedigree, {{ColumnType::Skip, 0}, {ColumnType::Affection, affection}});
           ReadText(pedigree, std::string("A 1 0 0 1 s ") + token + "\n");
       }),
               HasSubstr(std::string("Incorrect formating for affection status Col 1, Affection "
@@ -484,23 +488,23 @@ TEST(PedigreeReaderErrors, ConflictsWithinOneLine) {
   const int affection = Affection("disease");
   const int covariate = Covariate("age");
   const std::vector<Case> cases = {
-      {{{ColumnMarker, Marker(0)}, {ColumnMarker, Marker(0)}},
+      {{{ColumnType::Marker, Marker(0)}, {ColumnType::Marker, Marker(0)}},
        "F 7 0 0 1 1/2 2/3",
        "Conflict with previous genotype - Col 1, Marker 0\n"
        "Family: F  Individual: 7  Old: 1/2 New: 2/3"},
-      {{{ColumnTrait, trait}, {ColumnSkip, 0}, {ColumnTrait, trait}},
+      {{{ColumnType::Trait, trait}, {ColumnType::Skip, 0}, {ColumnType::Trait, trait}},
        "F 7 0 0 1 1.5 x 2.25",
        "Conflict with previous phenotype - Col 2, Trait height\n"
        "Family: F  Individual: 7  Old: 1.500000 New: 2.250000"},
-      {{{ColumnAffection, affection}, {ColumnAffection, affection}},
+      {{{ColumnType::Affection, affection}, {ColumnType::Affection, affection}},
        "F 7 0 0 1 U A",
        "Conflict with previous affection status - Col 1, Affection disease\n"
        "Family: F  Individual: 7  Old: 1 New: 2"},
-      {{{ColumnCovariate, covariate}, {ColumnCovariate, covariate}},
+      {{{ColumnType::Covariate, covariate}, {ColumnType::Covariate, covariate}},
        "F 7 0 0 1 40 41",
        "Conflict with previous value - Col 1, Covariate age\n"
        "Family: F  Individual: 7  Old: 40.000000 New: 41.000000"},
-      {{{ColumnZygosity, 0}, {ColumnZygosity, 0}},
+      {{{ColumnType::Zygosity, 0}, {ColumnType::Zygosity, 0}},
        "F 7 0 0 1 M D",
        "Conflict with previous zygosity - Column 1 in pedigree\n"
        "Family: F  Individual: 7  Old: 1 New: 2\n"},
@@ -522,12 +526,12 @@ TEST(PedigreeReader, UnknownValuesDoNotConflictWithKnownOnes) {
   const int trait = Trait("height");
   const int affection = Affection("disease");
   Pedigree pedigree;
-  SetLayout(pedigree, {{ColumnMarker, Marker(0)},
-                       {ColumnMarker, Marker(0)},
-                       {ColumnTrait, trait},
-                       {ColumnTrait, trait},
-                       {ColumnAffection, affection},
-                       {ColumnAffection, affection}});
+  SetLayout(pedigree, {{ColumnType::Marker, Marker(0)},
+                       {ColumnType::Marker, Marker(0)},
+                       {ColumnType::Trait, trait},
+                       {ColumnType::Trait, trait},
+                       {ColumnType::Affection, affection},
+                       {ColumnType::Affection, affection}});
   ReadText(pedigree, "F 7 0 0 1 1/2 0/3 1.5 -99.999 2 0\n");
   const Person& person = *pedigree.persons[0];
   ExpectGenotype(person, Marker(0), 1, 2);
@@ -551,14 +555,14 @@ TEST(PedigreeReaderErrors, InconsistentLayout) {
   // An unknown column code.
   EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
-        SetLayout(pedigree, {{ColumnSkip, 0}, {9, 0}});
+        SetLayout(pedigree, {{ColumnType::Skip, 0}, {static_cast<ColumnType>(9), 0}});
         ReadText(pedigree, "F 1 0 0 1 a b\n");
       }),
               HasSubstr(message));
   // A marker index the registry does not hold.
   EXPECT_THAT(ErrorMessageOf([&] {
         Pedigree pedigree;
-        SetLayout(pedigree, {{ColumnMarker, TestNames().markerCount + 5}});
+        SetLayout(pedigree, {{ColumnType::Marker, TestNames().markerCount + 5}});
         ReadText(pedigree, "F 1 0 0 1 1/2\n");
       }),
               HasSubstr(message));

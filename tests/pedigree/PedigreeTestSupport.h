@@ -22,7 +22,7 @@
 namespace pedigree_test {
 
 struct Column {
-  int type;
+  pelmark::ColumnType type;
   int index;
 };
 
@@ -60,7 +60,7 @@ inline int Covariate(const char* name) {
 // Columns for markers "0" .. "count - 1".
 inline std::vector<Column> Markers(int count) {
   std::vector<Column> columns;
-  for (int i = 0; i < count; i++) columns.push_back({pelmark::ColumnMarker, Marker(i)});
+  for (int i = 0; i < count; i++) columns.push_back({pelmark::ColumnType::Marker, Marker(i)});
   return columns;
 }
 
@@ -78,16 +78,16 @@ inline void CopyTestNames(pelmark::Pedigree& pedigree) {
     to.covariateNames.Add(from.covariateNames[to.covariateCount++]);
 }
 
-// Sets the pedigree's layout to columns, closed by ColumnEnd, and gives its
+// Sets the pedigree's layout to columns, closed by ColumnType::End, and gives its
 // registry the test names.
 inline void SetLayout(pelmark::Pedigree& pedigree, const std::vector<Column>& columns) {
   CopyTestNames(pedigree);
   pelmark::PedigreeDescription& layout = pedigree.columns;
   for (const Column& column : columns) {
-    layout.columnTypes.Push(column.type);
+    layout.columnTypes.push_back(column.type);
     layout.columnIndexes.Push(column.index);
   }
-  layout.columnTypes.Push(pelmark::ColumnEnd);
+  layout.columnTypes.push_back(pelmark::ColumnType::End);
   layout.columnIndexes.Push(0);
   layout.columnCount = static_cast<int>(columns.size());
 }

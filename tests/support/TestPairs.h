@@ -41,7 +41,7 @@ class TestPairs {
   // adding pairs.
   void LoadPedigree(const char* lines) {
     store.pedigree = std::make_unique<pelmark::Pedigree>();
-    store.pedigree->columns.columnTypes.Push(pelmark::ColumnEnd);
+    store.pedigree->columns.columnTypes.push_back(pelmark::ColumnType::End);
     FILE* file = std::tmpfile();
     std::fputs(lines, file);
     std::rewind(file);
