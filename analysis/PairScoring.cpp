@@ -38,6 +38,17 @@ void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, const P
   });
 }
 
+// Scores, then orders. With progress, asks it whether to stop once the
+// class sums are made: they only read the store, so a stop until then
+// leaves it as it was.
+void ScoreThenOrder(PairStore& store, ScoreMethod method, int minGenotypes, int threads,
+                    ProgressSink* progress) {
+  const PairScorer scorer(SumPairs(store, minGenotypes, threads, progress), method);
+  ReportedProgress(progress).CheckStop();
+  ScoreIncludedPairs(store, minGenotypes, threads, scorer);
+  OrderPairsByScore(store, threads);
+}
+
 }  // namespace
 
 void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
@@ -48,20 +59,12 @@ void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int th
 }
 
 void ScorePairs(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
-  AssignScores(store, method, minGenotypes, threads);
-  OrderPairsByScore(store, threads);
+  ScoreThenOrder(store, method, minGenotypes, threads, nullptr);
 }
 
 ErrorOutcome ScorePairsUnlessStopped(PairStore& store, ScoreMethod method, int minGenotypes,
                                      ProgressSink* progress, int threads) {
-  return CatchErrors([&] {
-    // The sums only read the store: a stop until they are done leaves it
-    // as it was.
-    const PairScorer scorer(SumPairs(store, minGenotypes, threads, progress), method);
-    ReportedProgress(progress).CheckStop();
-    ScoreIncludedPairs(store, minGenotypes, threads, scorer);
-    OrderPairsByScore(store, threads);
-  });
+  return CatchErrors([&] { ScoreThenOrder(store, method, minGenotypes, threads, progress); });
 }
 
 void ScoreClassic(PairStore& store, int minGenotypes, int threads) {

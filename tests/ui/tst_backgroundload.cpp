@@ -67,6 +67,16 @@ QStringList Rows(const TDetailForm* form) {
   return rows;
 }
 
+// All pairs of the Linkage file at path, analysed directly (not scored).
+void AnalyseAllPairs(const QString& path, PairStore& into) {
+  int dataColumns = 0;
+  QVERIFY(ProbePedigreeFile(QFile::encodeName(path).constData(), &dataColumns));
+  AnalysisOptions options;
+  options.markers = LoadedMarkerCount(dataColumns, 0, 0);
+  options.allPairs = true;
+  QVERIFY(!AnalysePedigreeFile(QFile::encodeName(path).constData(), options, into));
+}
+
 bool SameRecords(const std::vector<PairRecord>& a, const std::vector<PairRecord>& b) {
   return a.size() == b.size() &&
          std::memcmp(a.data(), b.data(), a.size() * sizeof(PairRecord)) == 0;
@@ -235,13 +245,8 @@ class TestBackgroundLoad : public QObject {
   void theLoadGivesThePairsOfTheAnalysis() {
     const QString path = ExampleFile("example.ped");
     Load(path, true);
-    int dataColumns = 0;
-    QVERIFY(ProbePedigreeFile(QFile::encodeName(path).constData(), &dataColumns));
-    AnalysisOptions options;
-    options.markers = LoadedMarkerCount(dataColumns, 0, 0);
-    options.allPairs = true;
     PairStore expected;
-    QVERIFY(!AnalysePedigreeFile(QFile::encodeName(path).constData(), options, expected));
+    AnalyseAllPairs(path, expected);
     ScorePairs(expected, ScoreMethod::Classic, 0);
     ComputeAxisRanges(expected);
     const PairStore& store = Main().Store();
@@ -328,13 +333,8 @@ class TestBackgroundLoad : public QObject {
     Main().OptionsButtonClick();
     QCOMPARE(shows, 2);
 
-    int dataColumns = 0;
-    QVERIFY(ProbePedigreeFile(QFile::encodeName(path).constData(), &dataColumns));
-    AnalysisOptions options;
-    options.markers = LoadedMarkerCount(dataColumns, 0, 0);
-    options.allPairs = true;
     PairStore expected;
-    QVERIFY(!AnalysePedigreeFile(QFile::encodeName(path).constData(), options, expected));
+    AnalyseAllPairs(path, expected);
     ScorePairs(expected, ScoreMethod::Mahalanobis, 250);
     QVERIFY(SameRecords(Main().Store().records, expected.records));
   }
