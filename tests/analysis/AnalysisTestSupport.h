@@ -1,6 +1,6 @@
 // Helpers shared by the pair analysis tests: pedigree text written to a
-// temporary file, the fixture folder, loading into a store, and lookup of a
-// stored pair.
+// temporary file, generated pedigree text, the fixture folder, loading into
+// a store, and lookup of a stored pair.
 #ifndef PELMARK_TESTS_ANALYSIS_ANALYSISTESTSUPPORT_H_
 #define PELMARK_TESTS_ANALYSIS_ANALYSISTESTSUPPORT_H_
 
@@ -14,6 +14,7 @@
 
 #include "analysis/PairAnalysis.h"
 #include "analysis/PairStore.h"
+#include "tools/generator/PedigreeGenerator.h"
 
 // A file holding the given text, removed when the object goes away.
 class TempPedigreeFile {
@@ -39,6 +40,16 @@ class TempPedigreeFile {
  private:
   std::string path;
 };
+
+// The text of a generated pedigree (no planted problems, nothing untyped):
+// families of the generator's usual size, markers per person.
+inline std::string GeneratedPedigreeText(uint64_t seed, int families, int markers) {
+  GeneratorOptions options;
+  options.seed = seed;
+  options.familyCount = families;
+  options.markerCount = markers;
+  return GeneratePedigree(options).text;
+}
 
 // Path of a fixture under tests/data/analysis.
 inline std::string AnalysisFixture(const char* name) {

@@ -361,11 +361,7 @@ TEST_F(Progress, PositionClimbsThroughThePersons) {
 // row block on one thread, or later with two). The progress is hidden, and
 // the store keeps the earlier load, whole.
 TEST_F(Progress, StopRequestEndsTheAnalysisAndKeepsTheEarlierLoad) {
-  GeneratorOptions options;
-  options.seed = 5;
-  options.familyCount = 16;
-  options.markerCount = 20;
-  TempPedigreeFile file(GeneratePedigree(options).text);
+  TempPedigreeFile file(GeneratedPedigreeText(5, 16, 20));
   TempPedigreeFile earlier("1 a 0 0 1 1/2\n1 b 0 0 2 1/1\n");
   Analyse(earlier.Path(), 0, 1, false, store);
   ASSERT_EQ(store.Count(), 1);

@@ -165,11 +165,7 @@ TEST_F(StopDuringAnalysis, AnyCheckCancelsAndKeepsTheEarlierStore) {
 // after): a stop at any of those leaves the pairs, their scores and their
 // order as they were; without one the scores and order are ScorePairs'.
 TEST(ScoringStop, StopKeepsThePairsAsTheyWere) {
-  GeneratorOptions generator;
-  generator.seed = 12;
-  generator.familyCount = 90;
-  generator.markerCount = 20;
-  TempPedigreeFile file(GeneratePedigree(generator).text);
+  TempPedigreeFile file(GeneratedPedigreeText(12, 90, 20));
   PairStore store, expected;
   Analyse(file.Path(), 0, 20, true, store);
   Analyse(file.Path(), 0, 20, true, expected);
@@ -203,11 +199,7 @@ TEST(ScoringStop, StopKeepsThePairsAsTheyWere) {
 // stop at any check ends with Cancelled; without one the points are those
 // counted without a sink, and the bar ends full.
 TEST(KinshipPointsStop, AnyCheckCancels) {
-  GeneratorOptions generator;
-  generator.seed = 5;
-  generator.familyCount = 50;
-  generator.markerCount = 20;
-  TempPedigreeFile file(GeneratePedigree(generator).text);
+  TempPedigreeFile file(GeneratedPedigreeText(5, 50, 20));
   PairStore store;
   Analyse(file.Path(), 0, 20, true, store);
   ASSERT_GT(store.Count(), 16384 * 2);
