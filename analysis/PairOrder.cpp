@@ -58,11 +58,9 @@ inline void Prefetch(const PairRecord* position) {
 // Below this many records a range is sorted by comparison.
 const size_t SmallRange = 64;
 
-// Bits of the key one split of n records sorts on. A range larger than the
-// cache is split 64 ways, few enough streams of records for the processor
-// to fetch ahead; a range that fits is split into buckets of about 16.
+// Bits of the key one split of n records (a range smaller than LargeRange,
+// below) sorts on: enough for buckets of about 16.
 int DigitBits(size_t n) {
-  if (n > (size_t{1} << 16)) return 6;
   int bits = 0;
   while ((size_t{16} << bits) < n && bits < 11) bits++;
   return bits > 3 ? bits : 3;
@@ -139,10 +137,85 @@ struct BucketTally {
   }
 };
 
+// Moves every record of the range starting at begin straight to its bucket
+// in place (as in an American flag sort, so no second array is needed),
+// given the bucket sizes; returns the end of each bucket.
+template <typename Bucket>
+std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
+                                       const Bucket& bucketOf) {
+  const int buckets = static_cast<int>(counts.size());
+  std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
+  PairRecord* position = begin;
+  for (int b = 0; b < buckets; b++) {
+    next[b] = position;
+    position += counts[b];
+    bucketEnd[b] = position;
+  }
+  for (int b = 0; b < buckets; b++) {
+    while (next[b] != bucketEnd[b]) {
+      PairRecord record = *next[b];
+      int target = bucketOf(KeyOf(record));
+      while (target != b) {
+        std::swap(record, *next[target]++);
+        Prefetch(next[target]);
+        target = bucketOf(KeyOf(record));
+      }
+      *next[b]++ = record;
+    }
+  }
+  return bucketEnd;
+}
+
+// Ranges of at least this many records are split by frequency (below).
+const size_t LargeRange = size_t{1} << 16;
+// Buckets a large range is split into: few enough streams of records for
+// the processor to fetch ahead as they are moved.
+const int LargeRangeBuckets = 64;
+
+// Splits a large range into buckets of about equal size: a histogram of
+// the top bits below the shared prefix, then runs of consecutive digit
+// values to each bucket. Scores have a long tail (a few pairs far out), so
+// the plain split below would put most records into one or two buckets and
+// need pass after pass over them, and it would leave one thread with
+// nearly all the work. The counting runs on `threads` threads.
+void SplitByFrequency(Range range, int differing, std::vector<Range>* pending, int threads) {
+  const size_t n = static_cast<size_t>(range.end - range.begin);
+  const int bits = std::min(differing, n >= (size_t{1} << 20) ? 16 : 12);
+  const int shift = differing - bits;
+  const uint64_t base = range.low >> shift;
+  auto digit = [&](uint64_t key) { return static_cast<size_t>((key >> shift) - base); };
+  const size_t digits = size_t{1} << bits;
+  std::vector<std::vector<size_t>> parts(threads, std::vector<size_t>(digits, 0));
+  RunTasks(threads, threads, [&](int64_t t) {
+    std::vector<size_t>& histogram = parts[t];
+    const PairRecord* end = range.begin + n * (t + 1) / threads;
+    for (const PairRecord* p = range.begin + n * t / threads; p != end; p++) {
+      histogram[digit(KeyOf(*p))]++;
+    }
+  });
+  // Each bucket takes digit values until it holds its share. The least and
+  // the greatest key differ in the top digit bit, so they land in different
+  // buckets and every bucket is smaller than the range.
+  const size_t share = (n + LargeRangeBuckets - 1) / LargeRangeBuckets;
+  std::vector<uint8_t> bucketOfDigit(digits);
+  std::vector<size_t> counts{0};
+  for (size_t d = 0; d < digits; d++) {
+    if (counts.back() >= share && counts.size() < LargeRangeBuckets) counts.push_back(0);
+    bucketOfDigit[d] = static_cast<uint8_t>(counts.size() - 1);
+    for (const std::vector<size_t>& part : parts) counts.back() += part[d];
+  }
+  const std::vector<PairRecord*> bucketEnd = MoveToBuckets(
+      range.begin, counts, [&](uint64_t key) { return bucketOfDigit[digit(key)]; });
+  PairRecord* begin = range.begin;
+  for (PairRecord* end : bucketEnd) {
+    if (end - begin > 1) pending->push_back(KeyRange(begin, end));
+    begin = end;
+  }
+}
+
 // Splits a range into buckets by the DigitBits bits of its key just below
 // the bits that every key of the range shares, so the buckets cover the
-// keys actually there. Records are moved straight to their bucket in place
-// (as in an American flag sort, so no second array is needed); the
+// keys actually there; a large range is split by frequency instead. The
 // counting pass also finds each bucket's least and greatest key, on
 // `threads` threads over parts of the range (the moving stays on one). The
 // buckets that still need sorting go to *pending; a range whose keys are
@@ -155,6 +228,10 @@ void Split(Range range, int stage, std::vector<Range>* pending, int threads = 1)
   const uint64_t low = range.low;
   const int differing = 64 - __builtin_clzll(low ^ range.high);  // bits below the shared prefix
   const size_t n = static_cast<size_t>(range.end - range.begin);
+  if (n >= LargeRange) {
+    SplitByFrequency(range, differing, pending, threads);
+    return;
+  }
   const int digitBits = DigitBits(n);
   const int shift = differing > digitBits ? differing - digitBits : 0;
   const int buckets = 1 << (differing < digitBits ? differing : digitBits);
@@ -170,25 +247,7 @@ void Split(Range range, int stage, std::vector<Range>* pending, int threads = 1)
     });
     for (const BucketTally& part : parts) tally.Add(part);
   }
-  std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
-  PairRecord* position = range.begin;
-  for (int b = 0; b < buckets; b++) {
-    next[b] = position;
-    position += tally.counts[b];
-    bucketEnd[b] = position;
-  }
-  for (int b = 0; b < buckets; b++) {
-    while (next[b] != bucketEnd[b]) {
-      PairRecord record = *next[b];
-      int target = digit(KeyOf(record));
-      while (target != b) {
-        std::swap(record, *next[target]++);
-        Prefetch(next[target]);
-        target = digit(KeyOf(record));
-      }
-      *next[b]++ = record;
-    }
-  }
+  const std::vector<PairRecord*> bucketEnd = MoveToBuckets(range.begin, tally.counts, digit);
   PairRecord* begin = range.begin;
   for (int b = 0; b < buckets; b++) {
     if (bucketEnd[b] - begin > 1) {

@@ -81,6 +81,47 @@ void ExactSum::AddNonZero(double value) {
   }
 }
 
+void ExactSum::AddScaled(uint64_t significand, int exponent) {
+  if (significand == 0) return;
+  const int position = exponent + FractionBits;  // of the significand's lowest bit
+  PELMARK_CHECK(position >= 0 && position + 64 - __builtin_clzll(significand) <= 128 + 55);
+  const int word = position / 64, offset = position % 64;
+  uint64_t add[3] = {0, 0, 0};
+  add[word] = significand << offset;
+  if (offset != 0 && word < 2) add[word + 1] = significand >> (64 - offset);
+  uint64_t carry = 0;
+  for (int i = 0; i < 3; i++) {
+    const uint64_t a = words[i];
+    const uint64_t sum = a + add[i];
+    const uint64_t withCarry = sum + carry;
+    carry = (sum < a || withCarry < sum) ? 1 : 0;
+    words[i] = withCarry;
+  }
+}
+
+void BinnedSum::Flush(ExactSum* sum) {
+  for (int b = 0; b < Bins; b++) {
+    if (bins[b] == 0) continue;
+    // Bin b holds significands of values significand * 2^(e - 1075), e
+    // its biased exponent.
+    sum->AddScaled(bins[b], static_cast<int>(FirstBinExponent) + b - 1075);
+    bins[b] = 0;
+  }
+}
+
+void PairSumsAdder::Flush() {
+  for (int k = 0; k < RelationshipClassCount; k++) {
+    ClassSums& c = sums->classes[k];
+    ClassBins& b = bins[k];
+    b.mean.Flush(&c.mean);
+    b.meanSquared.Flush(&c.meanSquared);
+    b.sd.Flush(&c.sd);
+    b.sdSquared.Flush(&c.sdSquared);
+    b.cross.Flush(&c.cross);
+  }
+  unflushed = 0;
+}
+
 void ExactSum::Merge(const ExactSum& other) {
   uint64_t carry = 0;
   for (int i = 0; i < 3; i++) {
@@ -173,13 +214,20 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads,
   const ReportedProgress reported(progress);
   RunTasks(ThreadCount(threads), tasks, [&](int64_t task) {
     const int64_t end = std::min(count, (task + 1) * chunk);
-    PairSums& sums = parts[static_cast<size_t>(task)];
-    for (int64_t i = task * chunk; i < end; i++) {
-      const PairRecord& record = store.records[i];
-      PELMARK_CHECK(IsKnownClass(record.relationship));
-      sums.Add(IbsMean(record), IbsStdDev(record), record.relationship,
-               static_cast<int64_t>(record.markers) > minGenotypes);
+    // Summed apart and copied in at the end: neighbouring parts share cache
+    // lines, and writing into them pair by pair from two threads would make
+    // the threads wait on each other.
+    PairSums local;
+    {
+      PairSumsAdder sums(&local);
+      for (int64_t i = task * chunk; i < end; i++) {
+        const PairRecord& record = store.records[i];
+        PELMARK_CHECK(IsKnownClass(record.relationship));
+        sums.Add(IbsMean(record), IbsStdDev(record), record.relationship,
+                 static_cast<int64_t>(record.markers) > minGenotypes);
+      }
     }
+    parts[static_cast<size_t>(task)] = local;
   }, [&reported] { reported.CheckStop(); });
   PairSums total;
   for (const PairSums& part : parts) total.Merge(part);

@@ -12,6 +12,7 @@
 #define PELMARK_ANALYSIS_PAIRSUMS_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "analysis/PairStore.h"
@@ -32,6 +33,9 @@ class ExactSum {
     AddNonZero(value);
   }
   void Merge(const ExactSum& other);
+  // Adds the whole number significand * 2^exponent exactly. REQUIRES:
+  // exponent >= -128 and significand * 2^exponent below 2^55.
+  void AddScaled(uint64_t significand, int exponent);
   // The sum rounded once to the nearest double (ties to even).
   double Value() const;
 
@@ -45,6 +49,36 @@ class ExactSum {
  private:
   void AddNonZero(double value);
   uint64_t words[3] = {0, 0, 0};  // least significant first
+};
+
+// Many values added into one ExactSum faster than one ExactSum::Add at a
+// time: the significands of the values in each of 64 binades (2^-61 up to
+// 2^3, where IBS means, deviations and their products lie) are added as
+// plain integers, and each bin goes into the sum when Flush is called;
+// other values go into it at once. A bin takes FlushEvery significands
+// before it could overflow, so Flush must come at least that often.
+class BinnedSum {
+ public:
+  static const int FlushEvery = 2048;
+
+  void Add(double value, ExactSum* sum) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    // Hot (five adds per pair summed): one subtraction and compare finds
+    // the bin; a negative value's sign bit puts it out of range.
+    const uint64_t bin = (bits >> 52) - FirstBinExponent;
+    if (bin < Bins) {
+      bins[bin] += (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    } else {
+      sum->Add(value);
+    }
+  }
+  void Flush(ExactSum* sum);
+
+ private:
+  static const int Bins = 64;
+  static const uint64_t FirstBinExponent = 1023 - 61;  // biased exponent of bin 0
+  uint64_t bins[Bins] = {};
 };
 
 // The sums of one relationship class over its included pairs.
@@ -63,6 +97,18 @@ struct PairSums {
   // Counts one pair of class k with this IBS mean and SD; included pairs
   // (more markers than the minimum) also go into their class's sums.
   void Add(double mean, double sd, RelationshipClass k, bool included) {
+    CountInRanges(mean, sd);
+    if (!included) return;
+    ClassSums& c = classes[ClassIndex(k)];
+    c.n++;
+    c.mean.Add(mean);
+    c.meanSquared.Add(mean * mean);
+    c.sd.Add(sd);
+    c.sdSquared.Add(sd * sd);
+    c.cross.Add(mean * sd);
+  }
+  // Counts a pair with this mean and SD in pairs and the axis ranges.
+  void CountInRanges(double mean, double sd) {
     if (pairs == 0) {
       meanMin = meanMax = mean;
       sdMin = sdMax = sd;
@@ -73,16 +119,43 @@ struct PairSums {
       sdMax = sd > sdMax ? sd : sdMax;
     }
     pairs++;
-    if (!included) return;
-    ClassSums& c = classes[ClassIndex(k)];
-    c.n++;
-    c.mean.Add(mean);
-    c.meanSquared.Add(mean * mean);
-    c.sd.Add(sd);
-    c.sdSquared.Add(sd * sd);
-    c.cross.Add(mean * sd);
   }
   void Merge(const PairSums& other);
+};
+
+// Adds pairs into PairSums by way of BinnedSum: the same sums as
+// PairSums::Add, several times faster when many pairs are summed.
+class PairSumsAdder {
+ public:
+  explicit PairSumsAdder(PairSums* sums) : sums(sums) {}
+  ~PairSumsAdder() { Flush(); }
+  PairSumsAdder(const PairSumsAdder&) = delete;
+  PairSumsAdder& operator=(const PairSumsAdder&) = delete;
+
+  void Add(double mean, double sd, RelationshipClass k, bool included) {
+    sums->CountInRanges(mean, sd);
+    if (!included) return;
+    const int index = ClassIndex(k);
+    ClassSums& c = sums->classes[index];
+    ClassBins& b = bins[index];
+    c.n++;
+    b.mean.Add(mean, &c.mean);
+    b.meanSquared.Add(mean * mean, &c.meanSquared);
+    b.sd.Add(sd, &c.sd);
+    b.sdSquared.Add(sd * sd, &c.sdSquared);
+    b.cross.Add(mean * sd, &c.cross);
+    if (++unflushed == BinnedSum::FlushEvery) Flush();
+  }
+  // Puts what the bins hold into the sums; the destructor does too.
+  void Flush();
+
+ private:
+  struct ClassBins {
+    BinnedSum mean, meanSquared, sd, sdSquared, cross;
+  };
+  PairSums* sums;
+  ClassBins bins[RelationshipClassCount];
+  int unflushed = 0;
 };
 
 // The class sums of store's pairs, on `threads` threads (0: one per core).

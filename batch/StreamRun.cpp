@@ -384,7 +384,7 @@ PairSums SumStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t e
   std::vector<PairSums> sums(threads);
   const int64_t minGenotypes = options.minGenotypes;
   streamer.Run(begin, end, threads, [&](int worker, const StreamedPair* pairs, size_t count) {
-    PairSums& s = sums[worker];
+    PairSumsAdder s(&sums[worker]);
     for (size_t i = 0; i < count; i++) {
       const PairRecord& r = pairs[i].record;
       s.Add(IbsMean(r), IbsStdDev(r), r.relationship, static_cast<int64_t>(r.markers) > minGenotypes);

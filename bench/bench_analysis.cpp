@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -132,15 +133,21 @@ void BM_PairStep(benchmark::State& state) {
 BENCHMARK(BM_PairStep)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 // ScorePairs on ten million synthetic pairs: argument 0 picks the method
-// (0 Classic, 1 Mahalanobis), argument 1 the thread count. Scoring starts
-// from the records, so each iteration does the whole work again.
+// (0 Classic, 1 Mahalanobis), argument 1 the thread count. Each iteration
+// starts from the records in analysis order, as they come from the pair
+// step (putting them back is not timed; the copy kept for it doubles the
+// peak memory this benchmark reports).
 void BM_ScoreTenMillionPairs(benchmark::State& state) {
   const int pairCount = 10000000;
+  const std::vector<PairRecord> analysed = SyntheticPairRecords(pairCount);
   PairStore store;
-  store.records = SyntheticPairRecords(pairCount);
+  store.records = analysed;
   const ScoreMethod method = state.range(0) != 0 ? ScoreMethod::Mahalanobis : ScoreMethod::Classic;
   const int threads = static_cast<int>(state.range(1));
   for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(analysed.begin(), analysed.end(), store.records.begin());
+    state.ResumeTiming();
     ScorePairs(store, method, 50, threads);
     const double score = store.records[0].score;
     benchmark::DoNotOptimize(score);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -68,6 +69,61 @@ TEST(ExactSum, RoundsTiesToEven) {
   EXPECT_EQ(tie.Value(), std::ldexp(1.0, 53));
   tie.Add(std::ldexp(1.0, -100));  // a hair above the tie
   EXPECT_EQ(tie.Value(), std::ldexp(1.0, 53) + 2);
+}
+
+TEST(BinnedSum, GivesTheSumOfExactSumAddInEveryBinadeAndOutside) {
+  // Values in the bins (the largest significand of the top bin among them),
+  // and below, above and between them; FlushEvery of the largest
+  // significand fill a bin to its brim before it is flushed.
+  const double inBins[] = {1.0, 0.1, std::nextafter(8.0, 0.0), std::ldexp(1.0, -61), 1.999999};
+  const double outside[] = {0.0, std::ldexp(1.0, -62), 8.0, 1e10, std::ldexp(1.0, -128)};
+  std::mt19937_64 random(11);
+  std::vector<double> values;
+  for (int i = 0; i < 3 * BinnedSum::FlushEvery; i++) {
+    values.push_back(inBins[random() % std::size(inBins)]);
+    if (i % 5 == 0) values.push_back(outside[random() % std::size(outside)]);
+  }
+  for (int i = 0; i < BinnedSum::FlushEvery; i++) values.push_back(std::nextafter(8.0, 0.0));
+  ExactSum one, binned;
+  BinnedSum bins;
+  int sinceFlush = 0;
+  for (double v : values) {
+    one.Add(v);
+    bins.Add(v, &binned);
+    if (++sinceFlush == BinnedSum::FlushEvery) {
+      bins.Flush(&binned);
+      sinceFlush = 0;
+    }
+  }
+  bins.Flush(&binned);
+  EXPECT_EQ(binned.Text(), one.Text());
+}
+
+TEST(PairSumsAdder, GivesTheSumsOfPairSumsAdd) {
+  std::mt19937_64 random(12);
+  PairSums one, added;
+  {
+    PairSumsAdder adder(&added);
+    for (int i = 0; i < 3 * BinnedSum::FlushEvery + 17; i++) {
+      const uint32_t markers = 1 + static_cast<uint32_t>(random() % 3000);
+      const uint32_t ibs2 = static_cast<uint32_t>(random() % (markers + 1));
+      const uint32_t ibs1 = static_cast<uint32_t>(random() % (markers - ibs2 + 1));
+      const RelationshipClass k = ClassAt(static_cast<int>(random() % RelationshipClassCount));
+      const bool included = random() % 4 != 0;
+      one.Add(IbsMean(markers, ibs1, ibs2), IbsStdDev(markers, ibs1, ibs2), k, included);
+      adder.Add(IbsMean(markers, ibs1, ibs2), IbsStdDev(markers, ibs1, ibs2), k, included);
+    }
+  }
+  EXPECT_EQ(added.pairs, one.pairs);
+  EXPECT_EQ(added.meanMin, one.meanMin);
+  EXPECT_EQ(added.sdMax, one.sdMax);
+  for (int k = 0; k < RelationshipClassCount; k++) {
+    const ClassSums &a = added.classes[k], &b = one.classes[k];
+    EXPECT_EQ(a.n, b.n);
+    EXPECT_TRUE(a.mean == b.mean && a.meanSquared == b.meanSquared && a.sd == b.sd &&
+                a.sdSquared == b.sdSquared && a.cross == b.cross)
+        << "class " << k;
+  }
 }
 
 // A generated pedigree analysed in memory, with its file kept for loading.
