@@ -67,11 +67,14 @@ int DigitBits(size_t n) {
 }
 
 // A range of records to sort that agree on every key before the stage's,
-// with the least and greatest key in it.
+// with the least and greatest key in it once they are known (low > high
+// until then).
 struct Range {
   PairRecord* begin;
   PairRecord* end;
-  uint64_t low, high;
+  uint64_t low = 1, high = 0;
+
+  bool KeysKnown() const { return low <= high; }
 };
 
 // The range with the least and greatest key of its records.
@@ -193,22 +196,31 @@ void SplitByFrequency(Range range, int differing, std::vector<Range>* pending, i
       histogram[digit(KeyOf(*p))]++;
     }
   });
-  // Each bucket takes digit values until it holds its share. The least and
-  // the greatest key differ in the top digit bit, so they land in different
-  // buckets and every bucket is smaller than the range.
+  // Each bucket takes digit values until it holds its share, and the last
+  // digit value in use starts a bucket of its own. So the least key (digit
+  // 0) and the greatest never share a bucket, and every bucket is smaller
+  // than the range.
+  std::vector<size_t> digitCounts(digits, 0);
+  size_t lastDigit = 0;
+  for (size_t d = 0; d < digits; d++) {
+    for (const std::vector<size_t>& part : parts) digitCounts[d] += part[d];
+    if (digitCounts[d] > 0) lastDigit = d;
+  }
   const size_t share = (n + LargeRangeBuckets - 1) / LargeRangeBuckets;
   std::vector<uint8_t> bucketOfDigit(digits);
   std::vector<size_t> counts{0};
   for (size_t d = 0; d < digits; d++) {
-    if (counts.back() >= share && counts.size() < LargeRangeBuckets) counts.push_back(0);
+    const bool full = counts.back() >= share || (d == lastDigit && counts.back() > 0);
+    if (full && digitCounts[d] > 0 && counts.size() < LargeRangeBuckets) counts.push_back(0);
     bucketOfDigit[d] = static_cast<uint8_t>(counts.size() - 1);
-    for (const std::vector<size_t>& part : parts) counts.back() += part[d];
+    counts.back() += digitCounts[d];
   }
   const std::vector<PairRecord*> bucketEnd = MoveToBuckets(
       range.begin, counts, [&](uint64_t key) { return bucketOfDigit[digit(key)]; });
   PairRecord* begin = range.begin;
   for (PairRecord* end : bucketEnd) {
-    if (end - begin > 1) pending->push_back(KeyRange(begin, end));
+    // Its keys are found when it is taken up, on the thread that sorts it.
+    if (end - begin > 1) pending->push_back(Range{begin, end});
     begin = end;
   }
 }
@@ -259,13 +271,18 @@ void Split(Range range, int stage, std::vector<Range>* pending, int threads = 1)
 
 // Sorts [begin, end) completely, its stage's key in the score field.
 void SortStage(PairRecord* begin, PairRecord* end, int stage) {
-  std::vector<Range> pending{KeyRange(begin, end)};
+  std::vector<Range> pending{Range{begin, end}};
   while (!pending.empty()) {
     Range r = pending.back();
     pending.pop_back();
+    if (size_t(r.end - r.begin) > SmallRange && !r.KeysKnown()) r = KeyRange(r.begin, r.end);
     if (size_t(r.end - r.begin) <= SmallRange) {
-      std::sort(r.begin, r.end,
-                [stage](const PairRecord& a, const PairRecord& b) { return StageBefore(a, b, stage); });
+      // Keys mostly differ here: compared inline first (hot: every record
+      // ends in such a sort).
+      std::sort(r.begin, r.end, [stage](const PairRecord& a, const PairRecord& b) {
+        const uint64_t keyA = KeyOf(a), keyB = KeyOf(b);
+        return keyA != keyB ? keyA < keyB : StageBefore(a, b, stage);
+      });
     } else {
       Split(r, stage, &pending);
     }

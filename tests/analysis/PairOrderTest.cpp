@@ -102,7 +102,7 @@ TEST(OrderPairsByScore, GivesTheOrderOfASortByRanksBefore) {
   const struct {
     int count;
     uint64_t seed;
-  } stores[] = {{2, 1}, {50, 2}, {3000, 3}, {5000, 4}, {200000, 5}};
+  } stores[] = {{2, 1}, {50, 2}, {3000, 3}, {5000, 4}, {200000, 5}, {1100000, 6}};
   for (const auto& s : stores) {
     for (int threads : {1, 2}) {
       SCOPED_TRACE(testing::Message() << s.count << " pairs, " << threads << " threads");
