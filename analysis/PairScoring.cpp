@@ -43,19 +43,35 @@ void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, const P
 // leaves it as it was.
 void ScoreThenOrder(PairStore& store, ScoreMethod method, int minGenotypes, int threads,
                     ProgressSink* progress) {
-  const PairScorer scorer(SumPairs(store, minGenotypes, threads, progress), method);
+  const PairSums sums = SumPairs(store, minGenotypes, threads, progress);
   ReportedProgress(progress).CheckStop();
-  ScoreIncludedPairs(store, minGenotypes, threads, scorer);
+  SetAxisRanges(store, sums);
+  ScoreIncludedPairs(store, minGenotypes, threads, PairScorer(sums, method));
   OrderPairsByScore(store, threads);
 }
 
 }  // namespace
 
+void SetAxisRanges(PairStore& store, const PairSums& sums) {
+  if (sums.pairs == 0) {
+    store.meanMin = 0;
+    store.meanMax = 1;
+    store.sdMin = 0;
+    store.sdMax = 1;
+    return;
+  }
+  store.meanMin = sums.meanMin;
+  store.meanMax = sums.meanMax;
+  store.sdMin = sums.sdMin;
+  store.sdMax = sums.sdMax;
+}
+
 void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
   // The records stay where they are: the class sums are exact and each
   // score depends on its pair alone, so neither depends on the order.
-  const PairScorer scorer(SumPairs(store, minGenotypes, threads), method);
-  ScoreIncludedPairs(store, minGenotypes, threads, scorer);
+  const PairSums sums = SumPairs(store, minGenotypes, threads);
+  SetAxisRanges(store, sums);
+  ScoreIncludedPairs(store, minGenotypes, threads, PairScorer(sums, method));
 }
 
 void ScorePairs(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
@@ -76,23 +92,11 @@ void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads) {
 }
 
 void ComputeAxisRanges(PairStore& store) {
-  if (store.Count() == 0) {
-    store.meanMin = 0;
-    store.meanMax = 1;
-    store.sdMin = 0;
-    store.sdMax = 1;
-    return;
+  PairSums ranges;
+  for (const PairRecord& record : store.records) {
+    ranges.CountInRanges(IbsMean(record), IbsStdDev(record));
   }
-  store.meanMin = store.meanMax = store.MeanOf(0);
-  store.sdMin = store.sdMax = store.StdDevOf(0);
-  for (int i = 1; i < store.Count(); i++) {
-    const double mean = store.MeanOf(i);
-    const double sd = store.StdDevOf(i);
-    store.meanMin = std::min(store.meanMin, mean);
-    store.meanMax = std::max(store.meanMax, mean);
-    store.sdMin = std::min(store.sdMin, sd);
-    store.sdMax = std::max(store.sdMax, sd);
-  }
+  SetAxisRanges(store, ranges);
 }
 
 }  // namespace pelmark

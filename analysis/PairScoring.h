@@ -8,6 +8,7 @@
 #define PELMARK_ANALYSIS_PAIRSCORING_H_
 
 #include "analysis/PairStore.h"
+#include "analysis/PairSums.h"
 #include "analysis/Progress.h"
 #include "analysis/ScoreMethod.h"
 #include "lib/Error.h"
@@ -29,12 +30,16 @@ void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);
 // ScorePairs with the squared Mahalanobis distance from the class centre.
 void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads = 0);
 
-// Sets every pair's score, leaving the records where they are.
+// Sets every pair's score, leaving the records where they are. It and
+// ScorePairs also set the axis ranges, as ComputeAxisRanges does, from the
+// pass that sums the classes.
 void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads = 0);
 
 // Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair
 // (0 to 1 on both axes when the store is empty).
 void ComputeAxisRanges(PairStore& store);
+// Sets them to the ranges sums counted (0 to 1 when they counted no pair).
+void SetAxisRanges(PairStore& store, const PairSums& sums);
 
 }  // namespace pelmark
 

@@ -110,7 +110,6 @@ ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
   times->score = SecondsSince(start);
   start = std::chrono::steady_clock::now();
   OrderPairsByScore(store, options.threads);
-  ComputeAxisRanges(store);
   times->order = SecondsSince(start);
   return std::nullopt;
 }

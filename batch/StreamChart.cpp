@@ -11,6 +11,7 @@
 #include <QSvgGenerator>
 #include <cmath>
 
+#include "analysis/PairScoring.h"
 #include "drawing/PainterCanvas.h"
 
 namespace pelmark::batch {
@@ -40,12 +41,7 @@ ChartMapping LayOutOn(QPainter* painter, const PairStore& store, const ChartView
 
 PairStore RangesStore(const PairSums& ranges) {
   PairStore store;
-  if (ranges.pairs == 0) {
-    store.meanMin = 0, store.meanMax = 1, store.sdMin = 0, store.sdMax = 1;
-  } else {
-    store.meanMin = ranges.meanMin, store.meanMax = ranges.meanMax;
-    store.sdMin = ranges.sdMin, store.sdMax = ranges.sdMax;
-  }
+  SetAxisRanges(store, ranges);
   return store;
 }
 

@@ -234,12 +234,19 @@ TEST_F(Scoring, RescoringStartsFromTheRecords) {
 using AxisRanges = Scoring;
 
 TEST_F(AxisRanges, EmptyStoreGivesUnitRanges) {
-  store.meanMin = store.sdMin = 7;
-  ComputeAxisRanges(store);
-  EXPECT_EQ(store.meanMin, 0);
-  EXPECT_EQ(store.meanMax, 1);
-  EXPECT_EQ(store.sdMin, 0);
-  EXPECT_EQ(store.sdMax, 1);
+  for (bool byScoring : {false, true}) {
+    SCOPED_TRACE(byScoring ? "set by ScorePairs" : "set by ComputeAxisRanges");
+    store.meanMin = store.sdMin = 7;
+    if (byScoring) {
+      ScorePairs(store, ScoreMethod::Classic, 0);
+    } else {
+      ComputeAxisRanges(store);
+    }
+    EXPECT_EQ(store.meanMin, 0);
+    EXPECT_EQ(store.meanMax, 1);
+    EXPECT_EQ(store.sdMin, 0);
+    EXPECT_EQ(store.sdMax, 1);
+  }
 }
 
 TEST_F(AxisRanges, OnePairGivesPointRanges) {
@@ -260,17 +267,25 @@ TEST_F(AxisRanges, CoverEveryPairWhateverItsMarkers) {
   pairs.AddExact(1.9, std::sqrt(0.1), OtherRelative, 10);
   pairs.AddExact(1.0, 0.0, ParentOffspring, 100);
   pairs.Add(1.2, 0.6, HalfSibPair, 100);
+  // Scoring sets the ranges from its sums; ComputeAxisRanges works them out
+  // again from the records.
   ScorePairs(store, ScoreMethod::Classic, 50);
-  ComputeAxisRanges(store);
-  EXPECT_EQ(store.meanMin, 0.3);
-  EXPECT_EQ(store.meanMax, 1.9);
-  EXPECT_EQ(store.sdMin, 0.0);
-  for (const PairRecord& record : store.records) {
-    if (record.analysisIndex == few) {
-      EXPECT_EQ(store.sdMax, IbsStdDev(record));
+  for (bool byScoring : {true, false}) {
+    SCOPED_TRACE(byScoring ? "set by ScorePairs" : "set by ComputeAxisRanges");
+    if (!byScoring) {
+      store.meanMin = store.meanMax = store.sdMin = store.sdMax = 7;
+      ComputeAxisRanges(store);
     }
+    EXPECT_EQ(store.meanMin, 0.3);
+    EXPECT_EQ(store.meanMax, 1.9);
+    EXPECT_EQ(store.sdMin, 0.0);
+    for (const PairRecord& record : store.records) {
+      if (record.analysisIndex == few) {
+        EXPECT_EQ(store.sdMax, IbsStdDev(record));
+      }
+    }
+    EXPECT_DOUBLE_EQ(store.sdMax, std::sqrt(41.0 / 90));
   }
-  EXPECT_DOUBLE_EQ(store.sdMax, std::sqrt(41.0 / 90));
 }
 
 }  // namespace
