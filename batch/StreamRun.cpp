@@ -384,11 +384,18 @@ PairSums SumStreamedPairs(const PairStreamer& streamer, int64_t begin, int64_t e
   std::vector<PairSums> sums(threads);
   const int64_t minGenotypes = options.minGenotypes;
   streamer.Run(begin, end, threads, [&](int worker, const StreamedPair* pairs, size_t count) {
-    PairSumsAdder s(&sums[worker]);
-    for (size_t i = 0; i < count; i++) {
-      const PairRecord& r = pairs[i].record;
-      s.Add(IbsMean(r), IbsStdDev(r), r.relationship, static_cast<int64_t>(r.markers) > minGenotypes);
+    // Summed apart and merged at the end, as SumPairs does: the workers'
+    // sums share cache lines.
+    PairSums piece;
+    {
+      PairSumsAdder s(&piece);
+      for (size_t i = 0; i < count; i++) {
+        const PairRecord& r = pairs[i].record;
+        s.Add(IbsMean(r), IbsStdDev(r), r.relationship,
+              static_cast<int64_t>(r.markers) > minGenotypes);
+      }
     }
+    sums[worker].Merge(piece);
     progress.Add(count);
   });
   PairSums total;
