@@ -38,16 +38,16 @@ void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, const P
   });
 }
 
-// Scores, then orders. With progress, asks it whether to stop once the
-// class sums are made: they only read the store, so a stop until then
-// leaves it as it was.
-void ScoreThenOrder(PairStore& store, ScoreMethod method, int minGenotypes, int threads,
-                    ProgressSink* progress) {
-  const PairSums sums = SumPairs(store, minGenotypes, threads, progress);
+// Scores, then orders; returns the class sums it scored against. With
+// progress, asks it whether to stop once the class sums are made: they
+// only read the store, so a stop until then leaves it as it was.
+PairSums ScoreThenOrder(PairStore& store, ScoreMethod method, int minGenotypes, int threads,
+                        ProgressSink* progress) {
+  PairSums sums = SumPairs(store, minGenotypes, threads, progress);
   ReportedProgress(progress).CheckStop();
-  SetAxisRanges(store, sums);
   ScoreIncludedPairs(store, minGenotypes, threads, PairScorer(sums, method));
   OrderPairsByScore(store, threads);
+  return sums;
 }
 
 }  // namespace
@@ -66,12 +66,12 @@ void SetAxisRanges(PairStore& store, const PairSums& sums) {
   store.sdMax = sums.sdMax;
 }
 
-void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
+PairSums AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
   // The records stay where they are: the class sums are exact and each
   // score depends on its pair alone, so neither depends on the order.
-  const PairSums sums = SumPairs(store, minGenotypes, threads);
-  SetAxisRanges(store, sums);
+  PairSums sums = SumPairs(store, minGenotypes, threads);
   ScoreIncludedPairs(store, minGenotypes, threads, PairScorer(sums, method));
+  return sums;
 }
 
 void ScorePairs(PairStore& store, ScoreMethod method, int minGenotypes, int threads) {
@@ -79,8 +79,11 @@ void ScorePairs(PairStore& store, ScoreMethod method, int minGenotypes, int thre
 }
 
 ErrorOutcome ScorePairsUnlessStopped(PairStore& store, ScoreMethod method, int minGenotypes,
-                                     ProgressSink* progress, int threads) {
-  return CatchErrors([&] { ScoreThenOrder(store, method, minGenotypes, threads, progress); });
+                                     ProgressSink* progress, int threads, PairSums* sums) {
+  return CatchErrors([&] {
+    const PairSums made = ScoreThenOrder(store, method, minGenotypes, threads, progress);
+    if (sums != nullptr) *sums = made;
+  });
 }
 
 void ScoreClassic(PairStore& store, int minGenotypes, int threads) {

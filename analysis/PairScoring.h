@@ -20,20 +20,21 @@ void ScorePairs(PairStore& store, ScoreMethod method, int minGenotypes, int thre
 // ScorePairs that asks progress (when given) whether to stop while it sums
 // the classes, the part that only reads the store: a stop there gives the
 // ErrorKind::Cancelled error and leaves store exactly as it was. Once it
-// writes (scores, then the order) it runs to the end.
+// writes (scores, then the order) it runs to the end. When sums is given,
+// the class sums it scored against go there (for SetAxisRanges).
 [[nodiscard]] ErrorOutcome ScorePairsUnlessStopped(PairStore& store, ScoreMethod method,
                                                    int minGenotypes, ProgressSink* progress,
-                                                   int threads = 0);
+                                                   int threads = 0, PairSums* sums = nullptr);
 // ScorePairs with the Classic score: the larger of the two standardised
 // distances from the class centre.
 void ScoreClassic(PairStore& store, int minGenotypes, int threads = 0);
 // ScorePairs with the squared Mahalanobis distance from the class centre.
 void ScoreMahalanobis(PairStore& store, int minGenotypes, int threads = 0);
 
-// Sets every pair's score, leaving the records where they are. It and
-// ScorePairs also set the axis ranges, as ComputeAxisRanges does, from the
-// pass that sums the classes.
-void AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads = 0);
+// Sets every pair's score, leaving the records where they are; returns the
+// class sums it scored against, whose axis ranges are those
+// ComputeAxisRanges would find (for SetAxisRanges, without another pass).
+PairSums AssignScores(PairStore& store, ScoreMethod method, int minGenotypes, int threads = 0);
 
 // Sets store's meanMin, meanMax, sdMin, sdMax over every stored pair
 // (0 to 1 on both axes when the store is empty).

@@ -94,19 +94,6 @@ struct PairSums {
   int64_t pairs = 0;  // pairs counted, included or not
   double meanMin = 0, meanMax = 0, sdMin = 0, sdMax = 0;  // when pairs > 0
 
-  // Counts one pair of class k with this IBS mean and SD; included pairs
-  // (more markers than the minimum) also go into their class's sums.
-  void Add(double mean, double sd, RelationshipClass k, bool included) {
-    CountInRanges(mean, sd);
-    if (!included) return;
-    ClassSums& c = classes[ClassIndex(k)];
-    c.n++;
-    c.mean.Add(mean);
-    c.meanSquared.Add(mean * mean);
-    c.sd.Add(sd);
-    c.sdSquared.Add(sd * sd);
-    c.cross.Add(mean * sd);
-  }
   // Counts a pair with this mean and SD in pairs and the axis ranges.
   void CountInRanges(double mean, double sd) {
     if (pairs == 0) {
@@ -123,8 +110,8 @@ struct PairSums {
   void Merge(const PairSums& other);
 };
 
-// Adds pairs into PairSums by way of BinnedSum: the same sums as
-// PairSums::Add, several times faster when many pairs are summed.
+// Adds pairs into PairSums by way of BinnedSum: the same exact sums as
+// adding each value to its ExactSum, several times faster.
 class PairSumsAdder {
  public:
   explicit PairSumsAdder(PairSums* sums) : sums(sums) {}
@@ -132,6 +119,8 @@ class PairSumsAdder {
   PairSumsAdder(const PairSumsAdder&) = delete;
   PairSumsAdder& operator=(const PairSumsAdder&) = delete;
 
+  // Counts one pair of class k with this IBS mean and SD; included pairs
+  // (more markers than the minimum) also go into their class's sums.
   void Add(double mean, double sd, RelationshipClass k, bool included) {
     sums->CountInRanges(mean, sd);
     if (!included) return;

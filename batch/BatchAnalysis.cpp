@@ -106,7 +106,8 @@ ErrorOutcome AnalyseAndScore(const BatchOptions& options, int markers,
           : AnalysePedigreeFile(options.pedigreeFile.c_str(), analysis, store, &times->analysis);
   if (failure) return failure;
   auto start = std::chrono::steady_clock::now();
-  AssignScores(store, options.scoreMethod, options.minGenotypes, options.threads);
+  SetAxisRanges(store,
+                AssignScores(store, options.scoreMethod, options.minGenotypes, options.threads));
   times->score = SecondsSince(start);
   start = std::chrono::steady_clock::now();
   OrderPairsByScore(store, options.threads);

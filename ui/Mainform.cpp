@@ -127,16 +127,19 @@ struct ScoreChoice {
 
 // The part of a load that touches no window, for the worker thread: the
 // analysis of the input at path (or of text, when given: Linkage text read
-// once), scoring (which sets the axis ranges), and kinship points when they
-// are shown, reporting to sink and stopping when it asks.
+// once), scoring and axis ranges, and kinship points when they are shown,
+// reporting to sink and stopping when it asks.
 void AnalyseAndScore(const QByteArray& path, const std::string* text, AnalysisOptions options,
                      const ScoreChoice& choice, ProgressSink* sink, LoadedPairs& into) {
   options.progress = sink;
   into.failure = text != nullptr ? AnalysePedigreeText(*text, options, into.store)
                                  : AnalysePedigreeFile(path.constData(), options, into.store);
   if (into.failure) return;
-  into.failure = ScorePairsUnlessStopped(into.store, choice.scoreMethod, choice.minGenotypes, sink);
+  PairSums sums;
+  into.failure =
+      ScorePairsUnlessStopped(into.store, choice.scoreMethod, choice.minGenotypes, sink, 0, &sums);
   if (into.failure) return;
+  SetAxisRanges(into.store, sums);
   if (!choice.kinshipView) return;
   into.failure = CatchErrors([&] { into.kinshipPoints = KinshipPoints(into.store, 0, sink); });
 }
@@ -566,9 +569,6 @@ bool TMainScreen::Rescore() {
   const int minGenotypes = view.minGenotypes;
   if (!WorkThenDraw(
           [&](ProgressSink* sink) {
-            // Before the first load there is nothing to score, and scoring
-            // would set the axis ranges, which stay unset until then.
-            if (store.pedigree == nullptr) return ErrorOutcome();
             return ScorePairsUnlessStopped(store, method, minGenotypes, sink);
           },
           view)) {

@@ -235,10 +235,10 @@ using AxisRanges = Scoring;
 
 TEST_F(AxisRanges, EmptyStoreGivesUnitRanges) {
   for (bool byScoring : {false, true}) {
-    SCOPED_TRACE(byScoring ? "set by ScorePairs" : "set by ComputeAxisRanges");
+    SCOPED_TRACE(byScoring ? "from the sums of AssignScores" : "set by ComputeAxisRanges");
     store.meanMin = store.sdMin = 7;
     if (byScoring) {
-      ScorePairs(store, ScoreMethod::Classic, 0);
+      SetAxisRanges(store, AssignScores(store, ScoreMethod::Classic, 0));
     } else {
       ComputeAxisRanges(store);
     }
@@ -267,11 +267,10 @@ TEST_F(AxisRanges, CoverEveryPairWhateverItsMarkers) {
   pairs.AddExact(1.9, std::sqrt(0.1), OtherRelative, 10);
   pairs.AddExact(1.0, 0.0, ParentOffspring, 100);
   pairs.Add(1.2, 0.6, HalfSibPair, 100);
-  // Scoring sets the ranges from its sums; ComputeAxisRanges works them out
-  // again from the records.
-  ScorePairs(store, ScoreMethod::Classic, 50);
+  // From the sums scoring returns, then worked out again from the records.
+  SetAxisRanges(store, AssignScores(store, ScoreMethod::Classic, 50));
   for (bool byScoring : {true, false}) {
-    SCOPED_TRACE(byScoring ? "set by ScorePairs" : "set by ComputeAxisRanges");
+    SCOPED_TRACE(byScoring ? "from the sums of AssignScores" : "set by ComputeAxisRanges");
     if (!byScoring) {
       store.meanMin = store.meanMax = store.sdMin = store.sdMax = 7;
       ComputeAxisRanges(store);

@@ -99,7 +99,20 @@ TEST(BinnedSum, GivesTheSumOfExactSumAddInEveryBinadeAndOutside) {
   EXPECT_EQ(binned.Text(), one.Text());
 }
 
-TEST(PairSumsAdder, GivesTheSumsOfPairSumsAdd) {
+// One pair into the sums the plain way: each value into its ExactSum.
+void AddOneByOne(PairSums& sums, double mean, double sd, RelationshipClass k, bool included) {
+  sums.CountInRanges(mean, sd);
+  if (!included) return;
+  ClassSums& c = sums.classes[ClassIndex(k)];
+  c.n++;
+  c.mean.Add(mean);
+  c.meanSquared.Add(mean * mean);
+  c.sd.Add(sd);
+  c.sdSquared.Add(sd * sd);
+  c.cross.Add(mean * sd);
+}
+
+TEST(PairSumsAdder, GivesTheSumsOfAddingEachValueToItsExactSum) {
   std::mt19937_64 random(12);
   PairSums one, added;
   {
@@ -110,7 +123,7 @@ TEST(PairSumsAdder, GivesTheSumsOfPairSumsAdd) {
       const uint32_t ibs1 = static_cast<uint32_t>(random() % (markers - ibs2 + 1));
       const RelationshipClass k = ClassAt(static_cast<int>(random() % RelationshipClassCount));
       const bool included = random() % 4 != 0;
-      one.Add(IbsMean(markers, ibs1, ibs2), IbsStdDev(markers, ibs1, ibs2), k, included);
+      AddOneByOne(one, IbsMean(markers, ibs1, ibs2), IbsStdDev(markers, ibs1, ibs2), k, included);
       adder.Add(IbsMean(markers, ibs1, ibs2), IbsStdDev(markers, ibs1, ibs2), k, included);
     }
   }
@@ -224,10 +237,11 @@ TEST_F(StreamedPairs, ScoresFromStreamedSumsEqualTheStoredScores) {
         const auto [begin, end] = space.Part(k, 3);
         std::vector<PairSums> perWorker(2);
         streamer.Run(begin, end, 2, [&](int worker, const StreamedPair* piece, size_t count) {
+          PairSumsAdder adder(&perWorker[worker]);
           for (size_t i = 0; i < count; i++) {
             const PairRecord& r = piece[i].record;
-            perWorker[worker].Add(IbsMean(r), IbsStdDev(r), r.relationship,
-                                  static_cast<int>(r.markers) > minGenotypes);
+            adder.Add(IbsMean(r), IbsStdDev(r), r.relationship,
+                      static_cast<int>(r.markers) > minGenotypes);
           }
         });
         for (const PairSums& s : perWorker) sums.Merge(s);
