@@ -35,28 +35,12 @@ bool SameCounts(const PairRecord& a, const PairRecord& b) {
   return a.markers == b.markers && a.ibs1 == b.ibs1 && a.ibs2 == b.ibs2;
 }
 
-// The order of two records of one stage, by that stage's key in the score
-// field and then by the keys after it.
-bool StageBefore(const PairRecord& a, const PairRecord& b, int stage) {
-  if (stage == ScoreStage) return RanksBefore(a, b);
-  const uint64_t keyA = KeyOf(a), keyB = KeyOf(b);
-  if (keyA != keyB) return keyA < keyB;
-  if (stage == MeanStage && !SameCounts(a, b)) {
-    const double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
-    if (sdA != sdB) return sdA < sdB;
-  }
-  return a.analysisIndex < b.analysisIndex;
-}
-
 // Asks for the records a bucket will take next, a few cache lines ahead of
 // its write position. Records move to pseudo-random buckets, which hardware
 // prefetching cannot follow, so without this every move waits on memory.
 inline void Prefetch(const PairRecord* position) {
   __builtin_prefetch(position + 8, 1);
 }
-
-// Below this many records a range is sorted by comparison.
-const size_t SmallRange = 64;
 
 // Bits of the key one split of n records (a range smaller than LargeRange,
 // below) sorts on: enough for buckets of about 16.
@@ -90,9 +74,43 @@ Range KeyRange(PairRecord* begin, PairRecord* end) {
 
 void SortStage(PairRecord* begin, PairRecord* end, int stage);
 
+// Below this many records a range is sorted by comparison.
+const size_t SmallRange = 64;
+
+// Puts at most SmallRange records that are equal in the stage's key in
+// order by the keys after it, each record's IBS mean and SD worked out
+// once (comparing records by them would work them out at every
+// comparison). The keys after the score are the IBS mean, the SD and the
+// analysis index, as in RanksBefore.
+void SettleSmallTie(PairRecord* begin, PairRecord* end, int stage) {
+  struct Tied {
+    double mean, deviation;
+    PairRecord record;
+  };
+  Tied tied[SmallRange];
+  const size_t n = static_cast<size_t>(end - begin);
+  for (size_t i = 0; i < n; i++) {
+    const PairRecord& record = begin[i];
+    tied[i] = {stage == ScoreStage ? IbsMean(record) : 0,
+               stage == DeviationStage ? 0 : IbsStdDev(record), record};
+  }
+  std::sort(tied, tied + n, [](const Tied& a, const Tied& b) {
+    if (!SameCounts(a.record, b.record)) {
+      if (a.mean != b.mean) return a.mean < b.mean;
+      if (a.deviation != b.deviation) return a.deviation < b.deviation;
+    }
+    return a.record.analysisIndex < b.record.analysisIndex;
+  });
+  for (size_t i = 0; i < n; i++) begin[i] = tied[i].record;
+}
+
 // Puts records that are equal in the stage's key in order by the keys
 // after it.
 void SettleTie(PairRecord* begin, PairRecord* end, int stage) {
+  if (static_cast<size_t>(end - begin) <= SmallRange) {
+    SettleSmallTie(begin, end, stage);
+    return;
+  }
   if (stage == DeviationStage) {
     std::sort(begin, end, [](const PairRecord& a, const PairRecord& b) {
       return a.analysisIndex < b.analysisIndex;
@@ -277,12 +295,16 @@ void SortStage(PairRecord* begin, PairRecord* end, int stage) {
     pending.pop_back();
     if (size_t(r.end - r.begin) > SmallRange && !r.KeysKnown()) r = KeyRange(r.begin, r.end);
     if (size_t(r.end - r.begin) <= SmallRange) {
-      // Keys mostly differ here: compared inline first (hot: every record
-      // ends in such a sort).
-      std::sort(r.begin, r.end, [stage](const PairRecord& a, const PairRecord& b) {
-        const uint64_t keyA = KeyOf(a), keyB = KeyOf(b);
-        return keyA != keyB ? keyA < keyB : StageBefore(a, b, stage);
-      });
+      // By the key alone, then each run of equal keys by the keys after
+      // it (hot: every record ends in such a sort).
+      std::sort(r.begin, r.end,
+                [](const PairRecord& a, const PairRecord& b) { return KeyOf(a) < KeyOf(b); });
+      for (PairRecord* run = r.begin; run != r.end;) {
+        PairRecord* runEnd = run + 1;
+        while (runEnd != r.end && KeyOf(*runEnd) == KeyOf(*run)) runEnd++;
+        if (runEnd - run > 1) SettleSmallTie(run, runEnd, stage);
+        run = runEnd;
+      }
     } else {
       Split(r, stage, &pending);
     }
