@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/ParallelWork.h"
 #include "analysis/SquareCoverage.h"
 #include "pedigree/Pedigree.h"
 
@@ -240,32 +241,30 @@ struct Square {
   RelationshipClass relationship;
 };
 
-// The picture of one square per shown pair in store order, so the most
-// outlying lie on top. Only the squares that would show are drawn: the
-// pairs are walked topmost first and a square that the squares above it
-// hide completely is skipped, so millions of pairs in a dense cloud cost
-// a few thousand canvas calls and the picture is the same pixel for pixel.
-// Returns the classes with a square drawn, bit c for class c.
-unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
-                     const PlotArea& plot, int halfSize) {
-  ShownPairFilter shown(store, view);
-  const int top = plot.top < plot.bottom ? plot.top : plot.bottom;
-  const int bottom = plot.top < plot.bottom ? plot.bottom : plot.top;
-  SquareCoverage coverage(plot.left - halfSize, top - halfSize, plot.right + halfSize + 1,
-                          bottom + halfSize + 1, halfSize);
+// The squares that show of the records [begin, end) of the store, as far
+// as those records alone go: walked topmost first, a square that the
+// squares above it (in coverage already, and those of the span) hide
+// completely is left out. Highlighted pairs' squares go to onTop, drawn
+// last whatever covers them. Both lists are topmost first.
+struct SquareLists {
+  std::vector<Square> visible, onTop;
+};
+
+void CollectSquares(const PairStore& store, const ChartView& view, const ShownPairFilter& shown,
+                    const PlotArea& plot, int64_t begin, int64_t end, SquareCoverage& coverage,
+                    SquareLists* lists) {
   const int person = view.highlightedPerson;
   auto highlighted = [person](const PairRecord& record) {
     return person >= 0 && (static_cast<int>(record.person1) == person ||
                            static_cast<int>(record.person2) == person);
   };
-  std::vector<Square> visible, onTop;
   // The kinship view's points are read by analysis index, scattered over
   // memory in scored order: each is asked for a few pairs ahead, so that
   // the waits for memory overlap instead of adding up.
   const KinshipPoint* points =
       view.kinshipPoints != nullptr ? view.kinshipPoints->data() : nullptr;
   const int64_t ahead = 16;
-  for (int64_t i = store.Count() - 1; i >= 0; i--) {
+  for (int64_t i = end - 1; i >= begin; i--) {
     if (points != nullptr && i >= ahead)
       __builtin_prefetch(points + store.records[i - ahead].analysisIndex);
     const PairRecord* record = &store.records[i];
@@ -277,13 +276,63 @@ unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& vi
     const int y = plot.PixelY(up);
     const Square square{x, y, record->relationship};
     if (highlighted(*record)) {
-      onTop.push_back(square);
+      lists->onTop.push_back(square);
       continue;
     }
     if (!coverage.CoverUnlessHidden(x, y)) continue;
-    visible.push_back(square);
+    lists->visible.push_back(square);
   }
-  const bool fade = person >= 0;
+}
+
+// Stores smaller than this are walked on one thread.
+const int64_t ParallelSquaresFrom = int64_t{1} << 16;
+
+// The picture of one square per shown pair in store order, so the most
+// outlying lie on top. Only the squares that would show are drawn: the
+// pairs are walked topmost first and a square that the squares above it
+// hide completely is skipped, so millions of pairs in a dense cloud cost
+// a few thousand canvas calls and the picture is the same pixel for pixel.
+//
+// On several threads each takes a span of the store and keeps the squares
+// that its own span leaves uncovered; a square its span hides is hidden in
+// the whole store too, since squares only add to what is covered. The few
+// kept are then walked again, spans topmost first, against what the spans
+// above cover: that leaves exactly the squares of the one-thread walk, in
+// its order.
+// Returns the classes with a square drawn, bit c for class c.
+unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& view,
+                     const PlotArea& plot, int halfSize) {
+  ShownPairFilter shown(store, view);
+  const int top = plot.top < plot.bottom ? plot.top : plot.bottom;
+  const int bottom = plot.top < plot.bottom ? plot.bottom : plot.top;
+  auto newCoverage = [&]() {
+    return SquareCoverage(plot.left - halfSize, top - halfSize, plot.right + halfSize + 1,
+                          bottom + halfSize + 1, halfSize);
+  };
+  const int64_t count = store.Count();
+  const int spans = count >= ParallelSquaresFrom ? ThreadCount(view.drawingThreads) : 1;
+  SquareCoverage coverage = newCoverage();
+  SquareLists squares;
+  if (spans == 1) {
+    CollectSquares(store, view, shown, plot, 0, count, coverage, &squares);
+  } else {
+    std::vector<SquareLists> spanSquares(spans);
+    RunTasks(spans, spans, [&](int64_t s) {
+      SquareCoverage spanCoverage = newCoverage();
+      CollectSquares(store, view, shown, plot, count * s / spans, count * (s + 1) / spans,
+                     spanCoverage, &spanSquares[s]);
+    });
+    for (int s = spans - 1; s >= 0; s--) {
+      for (const Square& square : spanSquares[s].visible) {
+        if (coverage.CoverUnlessHidden(square.x, square.y)) squares.visible.push_back(square);
+      }
+      squares.onTop.insert(squares.onTop.end(), spanSquares[s].onTop.begin(),
+                           spanSquares[s].onTop.end());
+    }
+  }
+  const std::vector<Square>& visible = squares.visible;
+  const std::vector<Square>& onTop = squares.onTop;
+  const bool fade = view.highlightedPerson >= 0;
   unsigned drawnClasses = 0;
   for (auto square = visible.rbegin(); square != visible.rend(); ++square) {
     drawnClasses |= 1u << ClassIndex(square->relationship);

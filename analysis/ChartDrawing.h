@@ -44,6 +44,9 @@ struct ChartView {
   // The part of the chart shown; pairs placed outside it are neither drawn
   // nor selected.
   ChartZoom zoom;
+  // Threads that work out the squares of a large store (0: one per core);
+  // the picture is the same for any number.
+  int drawingThreads = 0;
 };
 
 // Where the chart of view places a stored pair: IBS mean across and IBS

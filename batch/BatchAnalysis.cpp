@@ -136,6 +136,7 @@ ChartView MakeChartView(const BatchOptions& options) {
   view.minGenotypes = options.minGenotypes;
   for (int c = 0; c < RelationshipClassCount; c++) view.classVisible[c] = options.classVisible[c];
   view.forPaper = !options.plainChart;
+  view.drawingThreads = options.threads;
   return view;
 }
 

@@ -1,11 +1,13 @@
 // Chart drawing on a recording canvas: layout arithmetic, ticks, squares,
 // filters and the recorded mapping; the outline colour and number format.
 #include "analysis/ChartDrawing.h"
+#include "analysis/PairScoring.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -453,6 +455,54 @@ TEST_F(ChartDrawingTest, PaperChartHasAxisTitlesAndALegendOfTheDrawnClasses) {
     }
     EXPECT_EQ(legend, (std::vector<std::string>{"Sib-pairs", "Unrelated"}))
         << "no half-sibs (none drawn), no hidden classes";
+  }
+}
+
+// A large store's squares are worked out on several threads, and must come
+// out as on one: the same canvas calls in the same order. Its lowest pairs
+// (the first span of the store) are half-sibs that pairs higher up hide
+// exactly, so the legend must leave half-sibs out (unless a highlighted
+// person brings some of them to the top).
+TEST(ChartDrawingThreads, DrawTheSameCallsAsOneThread) {
+  PairStore store;
+  std::mt19937 random(11);
+  const int count = 150000;
+  for (int i = 0; i < count; i++) {
+    PairRecord record;
+    const bool underneath = i < 1000 || random() % 50 == 0;
+    record.markers = underneath ? 100 : 40 + random() % 80;
+    record.ibs2 = underneath ? 25 : random() % (record.markers / 2);
+    record.ibs1 = underneath ? 50 : (record.markers - record.ibs2) * (random() % 90) / 100;
+    record.relationship = i < 1000 ? HalfSibPair : (random() % 2 != 0 ? SibPair : Unrelated);
+    record.person1 = random() % 40;
+    record.person2 = 40 + random() % 40;
+    store.AddPair(record);
+  }
+  ComputeAxisRanges(store);
+  for (int highlighted : {-1, 7}) {
+    ChartView view;
+    view.forPaper = true;
+    view.highlightedPerson = highlighted;
+    view.drawingThreads = 1;
+    RecordingCanvas one;
+    DrawChart(one, store, view, 0, 600, 800, 0, false, nullptr);
+    if (highlighted < 0) {
+      for (const std::string& text : one.Texts()) EXPECT_NE(text, "Half-sibs");
+    }
+    for (int threads : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, highlighted " << highlighted);
+      view.drawingThreads = threads;
+      RecordingCanvas several;
+      DrawChart(several, store, view, 0, 600, 800, 0, false, nullptr);
+      ASSERT_EQ(several.calls.size(), one.calls.size());
+      for (size_t i = 0; i < one.calls.size(); i++) {
+        const Call &a = one.calls[i], &b = several.calls[i];
+        ASSERT_TRUE(a.op == b.op && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d &&
+                    a.penColor == b.penColor && a.brushColor == b.brushColor &&
+                    a.text == b.text)
+            << "call " << i;
+      }
+    }
   }
 }
 

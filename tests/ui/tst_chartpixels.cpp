@@ -94,9 +94,13 @@ class TestChartPixels : public QObject {
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("minGenotypes");
     QTest::addColumn<bool>("showOther");
-    QTest::newRow("tiny chart, smallest squares") << 3000 << 160 << 120 << 0 << true;
-    QTest::newRow("window size") << 20000 << 481 << 388 << 50 << false;
-    QTest::newRow("large squares") << 20000 << 1400 << 1100 << 60 << true;
+    QTest::addColumn<int>("threads");
+    QTest::newRow("tiny chart, smallest squares") << 3000 << 160 << 120 << 0 << true << 1;
+    QTest::newRow("window size") << 20000 << 481 << 388 << 50 << false << 1;
+    QTest::newRow("large squares") << 20000 << 1400 << 1100 << 60 << true << 1;
+    // Large enough for the squares to be worked out on several threads.
+    QTest::newRow("three threads") << 150000 << 481 << 388 << 50 << false << 3;
+    QTest::newRow("two threads, large squares") << 150000 << 1400 << 1100 << 0 << true << 2;
   }
 
   void sameAsDrawingEverySquare() {
@@ -105,10 +109,12 @@ class TestChartPixels : public QObject {
     QFETCH(int, height);
     QFETCH(int, minGenotypes);
     QFETCH(bool, showOther);
+    QFETCH(int, threads);
     const PairStore store = DenseStore(pairs, static_cast<unsigned>(pairs + width));
     ChartView view;
     view.minGenotypes = minGenotypes;
     view.classVisible[ClassIndex(OtherRelative)] = showOther;
+    view.drawingThreads = threads;
     const QImage expected = DrawEverySquare(store, view, width, height);
     const QImage drawn = DrawChartImage(store, view, width, height);
     QCOMPARE(drawn.size(), expected.size());
