@@ -3,14 +3,15 @@
 // real (or virtual) display, answers the open and Load dialogs itself
 // (the file named on the command line, all pairs), and times with a wall
 // clock: the load, a change of "Min. Genotypes", a change of the score
-// method, the kinship axes, the IBS axes, the kinship axes again (points
-// known), and one repaint of the chart; each includes the repaint that
+// method, the kinship axes, the IBS axes, showing one more class, the
+// kinship axes again (points known), and one repaint of the chart; each includes the repaint that
 // shows its result. For each it also gives the longest freeze: the longest
 // time the window's event loop handled no event (a 10 ms timer's longest
 // gap), which is what the user sees as a window that hangs.
 //
 //   desktop-responsiveness PEDIGREE
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -117,6 +118,9 @@ int main(int argc, char* argv[]) {
   // there, only the drawing is left.
   dialogs.buttonToClick = "IbsAxesButton";
   const StepTimes ibs = Timed(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
+  // Showing a class redraws the chart on the window's thread.
+  auto* otherRelatives = mainScreen.findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
+  const StepTimes classShown = Timed(mainScreen, [&] { otherRelatives->click(); });
   dialogs.buttonToClick = "KinshipAxesButton";
   const StepTimes kinshipAgain = Timed(mainScreen, [&] { mainScreen.OptionsButtonClick(); });
   const StepTimes repaint = Timed(mainScreen, [] {});
@@ -128,6 +132,8 @@ int main(int argc, char* argv[]) {
   std::printf("kinship axes %.3f s, longest freeze %.3f s\n", kinship.seconds,
               kinship.longestFreeze);
   std::printf("ibs axes %.3f s, longest freeze %.3f s\n", ibs.seconds, ibs.longestFreeze);
+  std::printf("class shown %.3f s, longest freeze %.3f s\n", classShown.seconds,
+              classShown.longestFreeze);
   std::printf("kinship axes again %.3f s, longest freeze %.3f s\n", kinshipAgain.seconds,
               kinshipAgain.longestFreeze);
   std::printf("repaint %.3f s\n", repaint.seconds);
