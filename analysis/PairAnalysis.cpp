@@ -230,6 +230,9 @@ GenotypeMatrix LoadGenotypes(const char* path, const std::string_view* text,
       if (checkPairBound) CheckPairsOf(pedigree, options);
       start = std::chrono::steady_clock::now();
       matrix = GenotypeMatrix::FromPedigree(pedigree, LoadedMarkerIndexes(pedigree), options.threads);
+      // From here on the matrix holds the genotypes: the pairs and the
+      // lists reuse the persons' copy's memory.
+      pedigree.ReleaseGenotypes();
       if (timings != nullptr) timings->prepare = SecondsSince(start);
       progress.CheckStop();
       return matrix;

@@ -35,13 +35,18 @@ size_t RoundUp(size_t value, size_t step) {
 
 }  // namespace
 
-BlockArena::~BlockArena() {
+BlockArena::~BlockArena() { Release(); }
+
+void BlockArena::Release() {
   for (const Block& block : blocks) {
     if (sliceByAllocation)
       std::free(block.start);
     else
       munmap(block.start, block.size);
   }
+  blocks.clear();
+  next = nullptr;
+  left = 0;
 }
 
 void* BlockArena::Allocate(size_t bytes) {

@@ -26,6 +26,8 @@ class BlockArena {
   // `bytes` zero bytes (none for 0). Throws std::bad_alloc when the system
   // has no memory to give.
   void* Allocate(size_t bytes);
+  // Gives every block back to the system; what Allocate returned is gone.
+  void Release();
 
  private:
   struct Block {

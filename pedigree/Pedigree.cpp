@@ -47,6 +47,11 @@ Pedigree::~Pedigree() {
   delete[] persons;
 }
 
+void Pedigree::ReleaseGenotypes() {
+  for (int i = 0; i < personCount; i++) persons[i]->ReleaseGenotypes();
+  genotypeStore.Release();
+}
+
 int Pedigree::ComparePersons(const void* left, const void* right) {
   const Person* a = *static_cast<Person* const*>(left);
   const Person* b = *static_cast<Person* const*>(right);

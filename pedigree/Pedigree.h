@@ -54,6 +54,11 @@ class Pedigree {
   [[nodiscard]] ErrorOutcome ReadText(const char* data, size_t size,
                                       const StopRequest& stop = {});
 
+  // Frees every person's genotypes (each keeps no slots): for a load that
+  // has copied them into its genotype matrix and never reads them again,
+  // so that their memory serves what the load makes next.
+  void ReleaseGenotypes();
+
   // Sorts, checks duplicates, links parents, builds families.
   [[nodiscard]] ErrorOutcome Prepare();
   // Discards the families and builds them anew from the sorted persons.

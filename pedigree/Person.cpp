@@ -74,6 +74,13 @@ Person::~Person() {
   delete[] covariates;
 }
 
+void Person::ReleaseGenotypes() {
+  if (ownsGenotypes) std::free(genotypes);
+  genotypes = nullptr;
+  genotypeSlots = 0;
+  ownsGenotypes = false;
+}
+
 void Person::CoverRegistry(const MarkerRegistry& registry) {
   EnlargeGenotypes(genotypes, genotypeSlots, registry.markerCount, ownsGenotypes);
   Enlarge(traits, traitSlots, registry.traitCount, MissingValue);

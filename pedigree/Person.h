@@ -37,6 +37,8 @@ class Person {
   // are empty (untyped, unknown). Held values are kept. Nothing happens when
   // the arrays already cover the registry.
   void CoverRegistry(const MarkerRegistry& registry);
+  // Drops the genotypes (no slots left), freeing them when owned.
+  void ReleaseGenotypes();
 
   TirveshString familyId;
   TirveshString personId;

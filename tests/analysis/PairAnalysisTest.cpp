@@ -281,8 +281,11 @@ TEST_F(LoadRegistry, SmallerSecondLoadHasItsOwnNames) {
   ASSERT_EQ(store.Count(), 1);
   EXPECT_EQ(store.Ranked(0).markers, 1);
   EXPECT_EQ(store.Ranked(0).ibsMean, 2);
+  EXPECT_EQ(store.genotypes->BiallelicMarkers() + store.genotypes->MultiallelicMarkers(), 1)
+      << "third marker not read by the second load";
   const Person& a = *store.Ranked(0).person1;
-  EXPECT_EQ(a.genotypeSlots, 1) << "third marker not read by the second load";
+  EXPECT_EQ(a.genotypeSlots, 0) << "the persons' genotypes are freed once in the matrix";
+  EXPECT_EQ(a.genotypes, nullptr);
 }
 
 // Records the progress calls as text; asks to stop once `stopAfter` calls
