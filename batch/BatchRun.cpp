@@ -235,13 +235,18 @@ bool WriteAllLines(const PairStore& store, const ListedPairFilter& listed, int t
   for (int64_t blockEnd = store.Count(); blockEnd > 0; blockEnd -= blockSize) {
     const int64_t blockBegin = std::max<int64_t>(0, blockEnd - blockSize);
     RunTasks(threadCount, threadCount, [&](int64_t t) {
-      parts[t].clear();
+      // The text grows in a string of the thread's own: the parts' string
+      // headers share cache lines, and every line appended changes one.
+      std::string text;
+      text.swap(parts[t]);
+      text.clear();
       const int64_t end = blockEnd - t * partSize;
       const int64_t begin = std::max(blockBegin, end - partSize);
       for (int64_t i = end - 1; i >= begin; i--) {
         const PairRecord& record = store.records[i];
-        if (listed.Lists(record)) appendLine(record, &parts[t]);
+        if (listed.Lists(record)) appendLine(record, &text);
       }
+      parts[t].swap(text);
     });
     if (written.valid() && !written.get()) return false;
     parts.swap(writing);
