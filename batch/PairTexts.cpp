@@ -14,6 +14,26 @@ namespace {
 // 128-bit arithmetic for the exact conversion below (a GCC extension).
 __extension__ typedef unsigned __int128 Wide;
 
+// The two digits of 0 to 99, one after another ("00" to "99").
+struct TwoDigitTable {
+  char digits[200] = {};
+
+  constexpr TwoDigitTable() {
+    for (int i = 0; i < 100; i++) {
+      digits[2 * i] = static_cast<char>('0' + i / 10);
+      digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+
+constexpr TwoDigitTable twoDigits;
+
+// Writes value (below 100) as two digits.
+inline char* WriteTwoDigits(uint32_t value, char* out) {
+  std::memcpy(out, twoDigits.digits + 2 * value, 2);
+  return out + 2;
+}
+
 }  // namespace
 
 // As std::to_chars with chars_format::fixed and precision 6. A table line
@@ -59,13 +79,18 @@ char* WriteSixDecimals(double value, char* out, char* end) {
     whole = static_cast<uint64_t>(exact / 1000000u);
     part = static_cast<uint32_t>(exact % 1000000u);
   }
-  out = std::to_chars(out, end, whole).ptr;
-  *out++ = '.';
-  for (int d = 5; d >= 0; d--) {
-    out[d] = static_cast<char>('0' + part % 10);
-    part /= 10;
+  // Most values in a table are below 100.
+  if (whole < 10) {
+    *out++ = static_cast<char>('0' + whole);
+  } else if (whole < 100) {
+    out = WriteTwoDigits(static_cast<uint32_t>(whole), out);
+  } else {
+    out = std::to_chars(out, end, whole).ptr;
   }
-  return out + 6;
+  *out++ = '.';
+  out = WriteTwoDigits(part / 10000, out);
+  out = WriteTwoDigits(part / 100 % 100, out);
+  return WriteTwoDigits(part % 100, out);
 }
 
 PairTableLines::PairTableLines(const PairStore& store, const EvidenceSource& evidence)
