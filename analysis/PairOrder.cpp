@@ -83,6 +83,25 @@ const size_t SmallRange = 64;
 // comparison). The keys after the score are the IBS mean, the SD and the
 // analysis index, as in RanksBefore.
 void SettleSmallTie(PairRecord* begin, PairRecord* end, int stage) {
+  if (end - begin == 2) {
+    // The most common tie: two records, whose mean and SD are worked out
+    // only as far as the comparison needs them.
+    PairRecord& a = begin[0];
+    PairRecord& b = begin[1];
+    bool bFirst = b.analysisIndex < a.analysisIndex;
+    if (!SameCounts(a, b) && stage != DeviationStage) {
+      const double meanA = stage == ScoreStage ? IbsMean(a) : 0;
+      const double meanB = stage == ScoreStage ? IbsMean(b) : 0;
+      if (meanA != meanB) {
+        bFirst = meanB < meanA;
+      } else {
+        const double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
+        if (sdA != sdB) bFirst = sdB < sdA;
+      }
+    }
+    if (bFirst) std::swap(a, b);
+    return;
+  }
   struct Tied {
     double mean, deviation;
     PairRecord record;
