@@ -67,8 +67,10 @@ struct StepTimes {
   double longestFreeze = 0;
 };
 
-// Runs step, then repaints the main window at once; a 10 ms timer on the
-// event loop meanwhile measures the longest stall.
+// Runs step, then repaints the main window at once and lets the event
+// loop run until the chart shows the step's result (a large chart is
+// redrawn in the background); a 10 ms timer on the event loop meanwhile
+// measures the longest stall.
 template <typename Step>
 StepTimes Timed(TMainScreen& mainScreen, Step step) {
   QElapsedTimer clock;
@@ -84,6 +86,7 @@ StepTimes Timed(TMainScreen& mainScreen, Step step) {
   ticker.start(10);
   step();
   mainScreen.repaint();
+  while (mainScreen.RedrawPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const qint64 end = clock.nsecsElapsed();
   longest = std::max(longest, end - lastTick);
   return {end / 1e9, longest / 1e9};

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <future>
 #include <cstdlib>
 #include <vector>
 
@@ -454,6 +455,7 @@ void TMainScreen::LoadButtonClick() {
 
 void TMainScreen::LoadFile(const QString& fileName) {
   if (load.Running()) return;
+  WaitForBackgroundRedraw();
   DialogSeam& dialogs = DialogSeam::Current();
   QByteArray path = QFile::encodeName(fileName);
 
@@ -534,6 +536,8 @@ void TMainScreen::LoadFile(const QString& fileName) {
     resetZoomAction->setEnabled(false);
     if (personsForm != nullptr) personsForm->Clear();
     evidence.reset();
+    // The window repainted during the load, perhaps in the background.
+    WaitForBackgroundRedraw();
     store = std::move(loaded.store);
     kinshipPoints = std::move(loaded.kinshipPoints);
     if (view.kinshipPoints != nullptr) SetKinshipAxes(true);
@@ -581,6 +585,7 @@ bool TMainScreen::Rescore() {
 bool TMainScreen::WorkThenDraw(const std::function<ErrorOutcome(ProgressSink* sink)>& work,
                                const ChartView& shownView) {
   if (load.Running()) return false;
+  WaitForBackgroundRedraw();
   const ChartSurface surface = SurfaceOf(PaintBox);
   const ChartView shown = shownView;
   ErrorOutcome failure;
@@ -799,6 +804,7 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainScreen::RedrawChart() {
   chartStale = true;
+  redrawsAsked++;
   PaintBox->update();
 }
 
@@ -812,12 +818,46 @@ void TMainScreen::PaintBoxPaint() {
   const bool outOfDate = chartStale || chartBuffer.size() != surface.size * surface.ratio ||
                          chartBuffer.devicePixelRatio() != surface.ratio;
   if (outOfDate && !storeBusy) {
-    ChartMapping drawnMapping;
-    const QImage image = DrawChartImage(surface, store, view, &drawnMapping);
-    KeepChart(image, drawnMapping);
+    if (store.Count() >= backgroundRedrawFrom) {
+      StartBackgroundRedraw();
+    } else {
+      ChartMapping drawnMapping;
+      const QImage image = DrawChartImage(surface, store, view, &drawnMapping);
+      KeepChart(image, drawnMapping);
+    }
   }
   QPainter painter(PaintBox);
   painter.drawPixmap(0, 0, chartBuffer);
+}
+
+void TMainScreen::StartBackgroundRedraw() {
+  if (backgroundRedraw.valid()) return;
+  redrawsAskedAtStart = redrawsAsked;
+  const ChartSurface surface = SurfaceOf(PaintBox);
+  const ChartView shown = view;
+  backgroundRedraw = std::async(std::launch::async, [this, surface, shown] {
+    DrawnChart drawn;
+    drawn.image = DrawChartImage(surface, store, shown, &drawn.mapping);
+    // Runs once this returns (get waits for that), or never when the
+    // window has gone meanwhile.
+    QMetaObject::invokeMethod(this, [this] { EndBackgroundRedraw(); }, Qt::QueuedConnection);
+    return drawn;
+  });
+}
+
+void TMainScreen::EndBackgroundRedraw() {
+  // Dropped already when the store changed meanwhile.
+  if (!backgroundRedraw.valid()) return;
+  const DrawnChart drawn = backgroundRedraw.get();
+  const bool viewChanged = redrawsAsked != redrawsAskedAtStart;
+  ShowDrawnChart(drawn.image, drawn.mapping);
+  if (viewChanged) RedrawChart();
+}
+
+void TMainScreen::WaitForBackgroundRedraw() {
+  if (!backgroundRedraw.valid()) return;
+  backgroundRedraw.get();
+  chartStale = true;
 }
 
 void TMainScreen::KeepChart(const QImage& image, const ChartMapping& drawnMapping) {

@@ -18,12 +18,15 @@
 #ifndef PELMARK_UI_MAINFORM_H_
 #define PELMARK_UI_MAINFORM_H_
 
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -71,6 +74,12 @@ class TMainScreen : public QWidget {
   // such as a keystroke in "Min. Genotypes" on a small load, flashes no
   // window up (300 ms unless set).
   void SetProgressWindowDelay(std::chrono::milliseconds delay) { progressWindowDelay = delay; }
+  // Loads of at least this many pairs are redrawn on a thread of their own
+  // (see PaintBoxPaint); 1 048 576 unless set.
+  void SetBackgroundRedrawFrom(int64_t pairs) { backgroundRedrawFrom = pairs; }
+  // The chart on screen is not yet that of the current view: a redraw is
+  // asked for or runs in the background.
+  bool RedrawPending() const { return chartStale || backgroundRedraw.valid(); }
 
   // What the chart shows: title, selected family, minimum genotypes, class
   // colours and visibility.
@@ -198,8 +207,22 @@ class TMainScreen : public QWidget {
   void WidenForCaptions();
   // Start values of the state, read from the controls.
   void FormCreate();
-  // Draws the chart on the paint box and records the mapping.
+  // Draws the chart on the paint box and records the mapping. The chart of
+  // a large load is drawn on a thread of its own instead (a class shown,
+  // a zoom, a new colour would otherwise freeze the window while millions
+  // of pairs are drawn): the paint box shows the last picture until the
+  // new one is there.
   void PaintBoxPaint();
+  // Starts drawing the chart of the current view for the paint box on a
+  // thread of its own, unless a drawing runs already (its end draws again
+  // when the view has changed since it started).
+  void StartBackgroundRedraw();
+  // On the user-interface thread once the background drawing is done:
+  // shows its picture, and draws again if the view changed meanwhile.
+  void EndBackgroundRedraw();
+  // Waits for a background drawing and drops its picture: called before
+  // anything changes the store or the kinship points it reads.
+  void WaitForBackgroundRedraw();
   // Keeps image (the whole chart in device pixels) and the mapping of its
   // drawing as what the paint box shows.
   void KeepChart(const QImage& image, const pelmark::ChartMapping& drawnMapping);
@@ -262,12 +285,25 @@ class TMainScreen : public QWidget {
   pelmark::ChartMapping mapping;
   // The chart as last drawn, at the device pixel ratio; redrawn when stale
   // or when the paint box changed size or screen.
+  // The picture being drawn in the background, if any. Declared after the
+  // store, the view and the kinship points, which the drawing reads: it
+  // is destroyed (waited for) before them.
+  struct DrawnChart {
+    QImage image;
+    pelmark::ChartMapping mapping;
+  };
+  std::future<DrawnChart> backgroundRedraw;
   QPixmap chartBuffer;
   bool chartStale = true;
   // The store is being rescored on the worker thread: the chart shows its
   // last picture and answers no pointer.
   bool storeBusy = false;
   std::chrono::milliseconds progressWindowDelay{300};
+  int64_t backgroundRedrawFrom = int64_t{1} << 20;
+  // Calls of RedrawChart so far, and their count when the running
+  // background drawing started.
+  uint64_t redrawsAsked = 0;
+  uint64_t redrawsAskedAtStart = 0;
   pelmark::ScoreMethod scoreMethod = pelmark::ScoreMethod::Classic;
   DesktopSettings* settings = nullptr;  // not owned
   QStringList recentFiles;

@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -388,6 +389,36 @@ class TestBackgroundLoad : public QObject {
     const std::vector<KinshipPoint>& points = *Main().View().kinshipPoints;
     QCOMPARE(points.size(), expected.size());
     QVERIFY(std::memcmp(points.data(), expected.data(), points.size() * sizeof(KinshipPoint)) == 0);
+  }
+
+  // A large load is redrawn on a thread of its own: the paint box shows
+  // the last picture until the new one is there, which is the picture of
+  // drawing on the window's thread. A rescoring started while such a
+  // drawing runs waits for it and shows its own chart.
+  void aLargeLoadIsRedrawnInTheBackground() {
+    Load(ExampleFile("example.ped"), true);
+    const QImage before = paintBox->grab().toImage();
+    auto* unrelated = Main().findChild<QCheckBox*>(QStringLiteral("CheckBox4"));
+    Main().SetBackgroundRedrawFrom(0);
+    unrelated->click();
+    QCOMPARE(paintBox->grab().toImage(), before);
+    QImage redrawn;
+    QTRY_VERIFY((redrawn = paintBox->grab().toImage()) != before);
+
+    Main().SetBackgroundRedrawFrom(INT64_MAX);
+    QCOMPARE(RedrawnChart(), redrawn);
+
+    // Unrelated shown again, in the background, and at once a rescoring.
+    Main().SetBackgroundRedrawFrom(0);
+    unrelated->click();
+    paintBox->grab();
+    Main().findChild<QComboBox*>(QStringLiteral("GenotypesBox"))->setEditText(QStringLiteral("250"));
+    const QImage rescored = paintBox->grab().toImage();
+    QTest::qWait(50);
+    QCOMPARE(paintBox->grab().toImage(), rescored);
+    Main().SetBackgroundRedrawFrom(INT64_MAX);
+    QCOMPARE(RedrawnChart(), rescored);
+    QVERIFY(rescored != before);
   }
 
   // A rescoring shorter than the delay shows no progress window.
