@@ -241,15 +241,16 @@ struct Square {
   RelationshipClass relationship;
 };
 
-// The squares that show of the records [begin, end) of the store, as far
-// as those records alone go: walked topmost first, a square that the
-// squares above it (in coverage already, and those of the span) hide
-// completely is left out. Highlighted pairs' squares go to onTop, drawn
-// last whatever covers them. Both lists are topmost first.
+// Squares to draw, topmost first: those that show, and those of a
+// highlighted person's pairs, drawn last whatever covers them.
 struct SquareLists {
   std::vector<Square> visible, onTop;
 };
 
+// The squares that show of the records [begin, end) of the store, as far
+// as those records alone go: walked topmost first, a square that the
+// squares above it (in coverage already, and those of the span) hide
+// completely is left out.
 void CollectSquares(const PairStore& store, const ChartView& view, const ShownPairFilter& shown,
                     const PlotArea& plot, int64_t begin, int64_t end, SquareCoverage& coverage,
                     SquareLists* lists) {
