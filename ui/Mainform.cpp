@@ -35,8 +35,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
-#include <future>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 #include "analysis/ChartZoom.h"

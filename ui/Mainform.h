@@ -283,8 +283,6 @@ class TMainScreen : public QWidget {
   std::unique_ptr<pelmark::EvidenceSource> evidence;
   pelmark::ChartView view;
   pelmark::ChartMapping mapping;
-  // The chart as last drawn, at the device pixel ratio; redrawn when stale
-  // or when the paint box changed size or screen.
   // The picture being drawn in the background, if any. Declared after the
   // store, the view and the kinship points, which the drawing reads: it
   // is destroyed (waited for) before them.
@@ -293,6 +291,8 @@ class TMainScreen : public QWidget {
     pelmark::ChartMapping mapping;
   };
   std::future<DrawnChart> backgroundRedraw;
+  // The chart as last drawn, at the device pixel ratio; redrawn when stale
+  // or when the paint box changed size or screen.
   QPixmap chartBuffer;
   bool chartStale = true;
   // The store is being rescored on the worker thread: the chart shows its
