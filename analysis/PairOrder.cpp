@@ -102,25 +102,31 @@ void SettleSmallTie(PairRecord* begin, PairRecord* end, int stage) {
     if (bFirst) std::swap(a, b);
     return;
   }
+  // Plain arrays, not arrays of PairRecord, whose default values would be
+  // written into all SmallRange entries at every call.
   struct Tied {
     double mean, deviation;
-    PairRecord record;
+    const PairRecord* record;
   };
   Tied tied[SmallRange];
   const size_t n = static_cast<size_t>(end - begin);
   for (size_t i = 0; i < n; i++) {
     const PairRecord& record = begin[i];
     tied[i] = {stage == ScoreStage ? IbsMean(record) : 0,
-               stage == DeviationStage ? 0 : IbsStdDev(record), record};
+               stage == DeviationStage ? 0 : IbsStdDev(record), &record};
   }
   std::sort(tied, tied + n, [](const Tied& a, const Tied& b) {
-    if (!SameCounts(a.record, b.record)) {
+    if (!SameCounts(*a.record, *b.record)) {
       if (a.mean != b.mean) return a.mean < b.mean;
       if (a.deviation != b.deviation) return a.deviation < b.deviation;
     }
-    return a.record.analysisIndex < b.record.analysisIndex;
+    return a.record->analysisIndex < b.record->analysisIndex;
   });
-  for (size_t i = 0; i < n; i++) begin[i] = tied[i].record;
+  alignas(PairRecord) unsigned char sorted[sizeof(PairRecord) * SmallRange];
+  for (size_t i = 0; i < n; i++) {
+    std::memcpy(sorted + i * sizeof(PairRecord), tied[i].record, sizeof(PairRecord));
+  }
+  std::memcpy(static_cast<void*>(begin), sorted, n * sizeof(PairRecord));
 }
 
 // Puts records that are equal in the stage's key in order by the keys
