@@ -84,22 +84,10 @@ const size_t SmallRange = 64;
 // analysis index, as in RanksBefore.
 void SettleSmallTie(PairRecord* begin, PairRecord* end, int stage) {
   if (end - begin == 2) {
-    // The most common tie: two records, whose mean and SD are worked out
-    // only as far as the comparison needs them.
-    PairRecord& a = begin[0];
-    PairRecord& b = begin[1];
-    bool bFirst = b.analysisIndex < a.analysisIndex;
-    if (!SameCounts(a, b) && stage != DeviationStage) {
-      const double meanA = stage == ScoreStage ? IbsMean(a) : 0;
-      const double meanB = stage == ScoreStage ? IbsMean(b) : 0;
-      if (meanA != meanB) {
-        bFirst = meanB < meanA;
-      } else {
-        const double sdA = IbsStdDev(a), sdB = IbsStdDev(b);
-        if (sdA != sdB) bFirst = sdB < sdA;
-      }
-    }
-    if (bFirst) std::swap(a, b);
+    // The most common tie: two records, which RanksBefore puts in order
+    // whatever the stage (their keys so far are equal), working their
+    // means and SDs out only as far as it needs them.
+    if (RanksBefore(begin[1], begin[0])) std::swap(begin[0], begin[1]);
     return;
   }
   // Plain arrays, not arrays of PairRecord, whose default values would be

@@ -455,7 +455,6 @@ void TMainScreen::LoadButtonClick() {
 
 void TMainScreen::LoadFile(const QString& fileName) {
   if (load.Running()) return;
-  WaitForBackgroundRedraw();
   DialogSeam& dialogs = DialogSeam::Current();
   QByteArray path = QFile::encodeName(fileName);
 
