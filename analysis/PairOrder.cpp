@@ -1,7 +1,9 @@
 #include "analysis/PairOrder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "analysis/ParallelWork.h"
@@ -43,10 +45,11 @@ inline void Prefetch(const PairRecord* position) {
 }
 
 // Bits of the key one split of n records (a range smaller than LargeRange,
-// below) sorts on: enough for buckets of about 16.
+// below) sorts on: enough for buckets of about 4, which leaves little to
+// the comparison sort of the smallest ranges.
 int DigitBits(size_t n) {
   int bits = 0;
-  while ((size_t{16} << bits) < n && bits < 11) bits++;
+  while ((size_t{4} << bits) < n && bits < 11) bits++;
   return bits > 3 ? bits : 3;
 }
 
@@ -72,7 +75,34 @@ Range KeyRange(PairRecord* begin, PairRecord* end) {
   return Range{begin, end, low, high};
 }
 
-void SortStage(PairRecord* begin, PairRecord* end, int stage);
+// Room for a copy of the records of one range, which lets a split write
+// each record straight to its bucket instead of moving records along
+// chains of swaps, where each step waits on the record it just read. Each
+// thread has its own; ranges larger than it are split in place.
+class SplitScratch {
+ public:
+  explicit SplitScratch(size_t capacity)
+      : bytes(std::make_unique_for_overwrite<unsigned char[]>(capacity * sizeof(PairRecord))),
+        capacity(capacity) {}
+
+  bool Holds(size_t records) const { return records <= capacity; }
+  // Copies the records of [begin, end) here and returns the copy.
+  // REQUIRES: Holds(end - begin).
+  const PairRecord* CopyOf(const PairRecord* begin, const PairRecord* end) {
+    std::memcpy(bytes.get(), static_cast<const void*>(begin),
+                static_cast<size_t>(end - begin) * sizeof(PairRecord));
+    return reinterpret_cast<const PairRecord*>(bytes.get());
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t capacity;
+};
+
+// The largest scratch copy a thread takes (8 MiB).
+const size_t MaxScratchRecords = size_t{1} << 18;
+
+void SortStage(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch);
 
 // Below this many records a range is sorted by comparison.
 const size_t SmallRange = 64;
@@ -119,7 +149,7 @@ void SettleSmallTie(PairRecord* begin, PairRecord* end, int stage) {
 
 // Puts records that are equal in the stage's key in order by the keys
 // after it.
-void SettleTie(PairRecord* begin, PairRecord* end, int stage) {
+void SettleTie(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch) {
   if (static_cast<size_t>(end - begin) <= SmallRange) {
     SettleSmallTie(begin, end, stage);
     return;
@@ -132,14 +162,14 @@ void SettleTie(PairRecord* begin, PairRecord* end, int stage) {
   }
   // Records that all have the same counts tie on every key but the last.
   if (std::all_of(begin, end, [begin](const PairRecord& r) { return SameCounts(r, *begin); })) {
-    SettleTie(begin, end, DeviationStage);
+    SettleTie(begin, end, DeviationStage, scratch);
     return;
   }
   const double kept = begin->score;
   for (PairRecord* p = begin; p != end; p++) {
     p->score = stage == ScoreStage ? IbsMean(*p) : IbsStdDev(*p);
   }
-  SortStage(begin, end, stage + 1);
+  SortStage(begin, end, stage + 1, scratch);
   for (PairRecord* p = begin; p != end; p++) p->score = kept;
 }
 
@@ -173,10 +203,12 @@ struct BucketTally {
 
 // Moves every record of the range starting at begin straight to its bucket
 // in place (as in an American flag sort, so no second array is needed),
-// given the bucket sizes; returns the end of each bucket.
-template <typename Bucket>
+// given the bucket sizes; returns the end of each bucket. The buckets fill
+// up in turn: once bucket b holds all its records, the move reads and
+// writes none of them again and calls filled(b).
+template <typename Bucket, typename Filled = void (*)(int)>
 std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
-                                       const Bucket& bucketOf) {
+                                       const Bucket& bucketOf, const Filled& filled = [](int) {}) {
   const int buckets = static_cast<int>(counts.size());
   std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
   PairRecord* position = begin;
@@ -196,8 +228,42 @@ std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size
       }
       *next[b]++ = record;
     }
+    filled(b);
   }
   return bucketEnd;
+}
+
+// As MoveToBuckets, through a copy of the range in scratch: every record
+// is written once, straight to its bucket, in the order of the copy.
+template <typename Bucket>
+std::vector<PairRecord*> ScatterToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
+                                          const Bucket& bucketOf, SplitScratch* scratch) {
+  const int buckets = static_cast<int>(counts.size());
+  std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
+  PairRecord* position = begin;
+  for (int b = 0; b < buckets; b++) {
+    next[b] = position;
+    position += counts[b];
+    bucketEnd[b] = position;
+  }
+  const PairRecord* copy = scratch->CopyOf(begin, position);
+  const PairRecord* const copyEnd = copy + (position - begin);
+  for (; copy != copyEnd; copy++) *next[bucketOf(KeyOf(*copy))]++ = *copy;
+  return bucketEnd;
+}
+
+// Puts the records of a range into their buckets, through scratch when it
+// is given and holds them, in place otherwise; returns the end of each
+// bucket.
+template <typename Bucket>
+std::vector<PairRecord*> IntoBuckets(PairRecord* begin, const std::vector<size_t>& counts,
+                                     const Bucket& bucketOf, SplitScratch* scratch) {
+  size_t n = 0;
+  for (size_t count : counts) n += count;
+  if (scratch != nullptr && scratch->Holds(n)) {
+    return ScatterToBuckets(begin, counts, bucketOf, scratch);
+  }
+  return MoveToBuckets(begin, counts, bucketOf);
 }
 
 // Ranges of at least this many records are split by frequency (below).
@@ -206,25 +272,36 @@ const size_t LargeRange = size_t{1} << 16;
 // the processor to fetch ahead as they are moved.
 const int LargeRangeBuckets = 64;
 
-// Splits a large range into buckets of about equal size: a histogram of
-// the top bits below the shared prefix, then runs of consecutive digit
-// values to each bucket. Scores have a long tail (a few pairs far out), so
-// the plain split below would put most records into one or two buckets and
-// need pass after pass over them, and it would leave one thread with
-// nearly all the work. The counting runs on `threads` threads.
-void SplitByFrequency(Range range, int differing, std::vector<Range>* pending, int threads) {
+// How a large range is split into buckets of about equal size: a
+// histogram of the top bits below the shared prefix, then runs of
+// consecutive digit values to each bucket. Scores have a long tail (a few
+// pairs far out), so the plain split below would put most records into
+// one or two buckets and need pass after pass over them, and it would
+// leave one thread with nearly all the work.
+struct FrequencySplit {
+  int shift = 0;
+  uint64_t base = 0;
+  std::vector<uint8_t> bucketOfDigit;
+  std::vector<size_t> counts;  // records per bucket
+
+  int BucketOf(uint64_t key) const { return bucketOfDigit[(key >> shift) - base]; }
+};
+
+// The frequency split of a range whose keys are known and differ in their
+// `differing` lowest bits; the histogram is counted on `threads` threads.
+FrequencySplit PlanFrequencySplit(Range range, int differing, int threads) {
   const size_t n = static_cast<size_t>(range.end - range.begin);
   const int bits = std::min(differing, n >= (size_t{1} << 20) ? 16 : 12);
-  const int shift = differing - bits;
-  const uint64_t base = range.low >> shift;
-  auto digit = [&](uint64_t key) { return static_cast<size_t>((key >> shift) - base); };
+  FrequencySplit split;
+  split.shift = differing - bits;
+  split.base = range.low >> split.shift;
   const size_t digits = size_t{1} << bits;
   std::vector<std::vector<size_t>> parts(threads, std::vector<size_t>(digits, 0));
   RunTasks(threads, threads, [&](int64_t t) {
     std::vector<size_t>& histogram = parts[t];
     const PairRecord* end = range.begin + n * (t + 1) / threads;
     for (const PairRecord* p = range.begin + n * t / threads; p != end; p++) {
-      histogram[digit(KeyOf(*p))]++;
+      histogram[(KeyOf(*p) >> split.shift) - split.base]++;
     }
   });
   // Each bucket takes digit values until it holds its share, and the last
@@ -238,16 +315,27 @@ void SplitByFrequency(Range range, int differing, std::vector<Range>* pending, i
     if (digitCounts[d] > 0) lastDigit = d;
   }
   const size_t share = (n + LargeRangeBuckets - 1) / LargeRangeBuckets;
-  std::vector<uint8_t> bucketOfDigit(digits);
-  std::vector<size_t> counts{0};
+  split.bucketOfDigit.resize(digits);
+  split.counts.push_back(0);
   for (size_t d = 0; d < digits; d++) {
-    const bool full = counts.back() >= share || (d == lastDigit && counts.back() > 0);
-    if (full && digitCounts[d] > 0 && counts.size() < LargeRangeBuckets) counts.push_back(0);
-    bucketOfDigit[d] = static_cast<uint8_t>(counts.size() - 1);
-    counts.back() += digitCounts[d];
+    const bool full =
+        split.counts.back() >= share || (d == lastDigit && split.counts.back() > 0);
+    if (full && digitCounts[d] > 0 && split.counts.size() < LargeRangeBuckets) {
+      split.counts.push_back(0);
+    }
+    split.bucketOfDigit[d] = static_cast<uint8_t>(split.counts.size() - 1);
+    split.counts.back() += digitCounts[d];
   }
-  const std::vector<PairRecord*> bucketEnd = MoveToBuckets(
-      range.begin, counts, [&](uint64_t key) { return bucketOfDigit[digit(key)]; });
+  return split;
+}
+
+// Splits a large range by frequency; the buckets that still need sorting
+// go to *pending.
+void SplitByFrequency(Range range, int differing, std::vector<Range>* pending,
+                      SplitScratch* scratch) {
+  const FrequencySplit split = PlanFrequencySplit(range, differing, 1);
+  const std::vector<PairRecord*> bucketEnd = IntoBuckets(
+      range.begin, split.counts, [&](uint64_t key) { return split.BucketOf(key); }, scratch);
   PairRecord* begin = range.begin;
   for (PairRecord* end : bucketEnd) {
     // Its keys are found when it is taken up, on the thread that sorts it.
@@ -259,20 +347,19 @@ void SplitByFrequency(Range range, int differing, std::vector<Range>* pending, i
 // Splits a range into buckets by the DigitBits bits of its key just below
 // the bits that every key of the range shares, so the buckets cover the
 // keys actually there; a large range is split by frequency instead. The
-// counting pass also finds each bucket's least and greatest key, on
-// `threads` threads over parts of the range (the moving stays on one). The
+// counting pass also finds each bucket's least and greatest key. The
 // buckets that still need sorting go to *pending; a range whose keys are
 // all equal is settled by the keys after them.
-void Split(Range range, int stage, std::vector<Range>* pending, int threads = 1) {
+void Split(Range range, int stage, std::vector<Range>* pending, SplitScratch* scratch) {
   if (range.low == range.high) {
-    SettleTie(range.begin, range.end, stage);
+    SettleTie(range.begin, range.end, stage, scratch);
     return;
   }
   const uint64_t low = range.low;
   const int differing = 64 - __builtin_clzll(low ^ range.high);  // bits below the shared prefix
   const size_t n = static_cast<size_t>(range.end - range.begin);
   if (n >= LargeRange) {
-    SplitByFrequency(range, differing, pending, threads);
+    SplitByFrequency(range, differing, pending, scratch);
     return;
   }
   const int digitBits = DigitBits(n);
@@ -281,16 +368,8 @@ void Split(Range range, int stage, std::vector<Range>* pending, int threads = 1)
   // Every key shares low's bits above `differing`, so this is below buckets.
   auto digit = [&](uint64_t key) { return static_cast<int>((key >> shift) - (low >> shift)); };
   BucketTally tally(buckets);
-  if (threads <= 1) {
-    tally.Add(range.begin, range.end, digit);
-  } else {
-    std::vector<BucketTally> parts(threads, BucketTally(buckets));
-    RunTasks(threads, threads, [&](int64_t t) {
-      parts[t].Add(range.begin + n * t / threads, range.begin + n * (t + 1) / threads, digit);
-    });
-    for (const BucketTally& part : parts) tally.Add(part);
-  }
-  const std::vector<PairRecord*> bucketEnd = MoveToBuckets(range.begin, tally.counts, digit);
+  tally.Add(range.begin, range.end, digit);
+  const std::vector<PairRecord*> bucketEnd = IntoBuckets(range.begin, tally.counts, digit, scratch);
   PairRecord* begin = range.begin;
   for (int b = 0; b < buckets; b++) {
     if (bucketEnd[b] - begin > 1) {
@@ -301,7 +380,7 @@ void Split(Range range, int stage, std::vector<Range>* pending, int threads = 1)
 }
 
 // Sorts [begin, end) completely, its stage's key in the score field.
-void SortStage(PairRecord* begin, PairRecord* end, int stage) {
+void SortStage(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch) {
   std::vector<Range> pending{Range{begin, end}};
   while (!pending.empty()) {
     Range r = pending.back();
@@ -319,7 +398,7 @@ void SortStage(PairRecord* begin, PairRecord* end, int stage) {
         run = runEnd;
       }
     } else {
-      Split(r, stage, &pending);
+      Split(r, stage, &pending, scratch);
     }
   }
 }
@@ -340,8 +419,6 @@ bool RanksBefore(const PairRecord& a, const PairRecord& b) {
 void OrderPairsByScore(PairStore& store, int threads) {
   std::vector<PairRecord>& records = store.records;
   if (records.size() < 2) return;
-  // One split (its passes that only read on every thread), then the
-  // buckets on every thread.
   const int threadCount = ThreadCount(threads);
   PairRecord* const begin = records.data();
   const size_t n = records.size();
@@ -354,14 +431,56 @@ void OrderPairsByScore(PairStore& store, int threads) {
     whole.low = std::min(whole.low, part.low);
     whole.high = std::max(whole.high, part.high);
   }
-  std::vector<Range> buckets;
-  if (n <= SmallRange) {
-    buckets.push_back(whole);
-  } else {
-    Split(whole, ScoreStage, &buckets, threadCount);
+  if (n < LargeRange || whole.low == whole.high) {
+    SplitScratch scratch(std::min(n, MaxScratchRecords));
+    SortStage(begin, begin + n, ScoreStage, &scratch);
+    return;
   }
-  RunTasks(threadCount, static_cast<int64_t>(buckets.size()),
-           [&](int64_t b) { SortStage(buckets[b].begin, buckets[b].end, ScoreStage); });
+  // One split by frequency, its histogram counted on every thread. One
+  // thread moves the records into their buckets; every thread, that one
+  // too once it is done, sorts the buckets in turn, each as soon as the
+  // move has filled it, with a scratch copy of its own as large as the
+  // largest bucket (up to MaxScratchRecords).
+  const int differing = 64 - __builtin_clzll(whole.low ^ whole.high);
+  const FrequencySplit split = PlanFrequencySplit(whole, differing, threadCount);
+  const int bucketCount = static_cast<int>(split.counts.size());
+  std::vector<Range> buckets;
+  size_t largest = 0;
+  for (PairRecord* bucketBegin = begin; size_t count : split.counts) {
+    buckets.push_back(Range{bucketBegin, bucketBegin + count});
+    bucketBegin += count;
+    largest = std::max(largest, count);
+  }
+  std::atomic<int> filled{0};  // buckets the move has filled
+  std::atomic<bool> moveFailed{false};
+  std::atomic<int> nextBucket{0};
+  auto markFilled = [&](int count) {
+    filled.store(count, std::memory_order_release);
+    filled.notify_all();
+  };
+  RunTasks(threadCount, threadCount, [&](int64_t task) {
+    if (task == 0) {
+      try {
+        MoveToBuckets(begin, split.counts, [&](uint64_t key) { return split.BucketOf(key); },
+                      [&](int b) { markFilled(b + 1); });
+      } catch (...) {
+        moveFailed = true;
+        markFilled(bucketCount);
+        throw;
+      }
+    }
+    SplitScratch scratch(std::min(largest, MaxScratchRecords));
+    for (int b = nextBucket++; b < bucketCount; b = nextBucket++) {
+      for (int f = filled.load(std::memory_order_acquire); f <= b;
+           f = filled.load(std::memory_order_acquire)) {
+        filled.wait(f, std::memory_order_acquire);
+      }
+      if (moveFailed) return;
+      if (buckets[b].end - buckets[b].begin > 1) {
+        SortStage(buckets[b].begin, buckets[b].end, ScoreStage, &scratch);
+      }
+    }
+  });
 }
 
 bool OrdersBefore(const PairRecord& a, int64_t positionA, const PairRecord& b,
