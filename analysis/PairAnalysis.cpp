@@ -346,8 +346,8 @@ void AnalysePairs(const GenotypeMatrix& matrix, bool allPairs, int threads, Pair
   // Every pair gets its slot first; threads fill the slots of whole row
   // blocks, so the stored order is the loop order for any thread count.
   PairSlots slots = MakePairSlots(pedigree, allPairs);
-  std::vector<PairRecord> records = NewPairRecords(static_cast<size_t>(slots.total));
   const int threadCount = ThreadCount(threads);
+  std::vector<PairRecord> records = NewPairRecords(static_cast<size_t>(slots.total), threadCount);
   std::vector<RowBlock> blocks = MakeRowBlocks(slots, threadCount);
 
   progress.SetMaximum(n);

@@ -1,7 +1,9 @@
 #include "analysis/PairStore.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "analysis/ParallelWork.h"
 #include "lib/Check.h"
 #include "lib/HugePages.h"
 
@@ -29,10 +31,24 @@ double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
   return std::sqrt(static_cast<double>(scaled) / static_cast<double>(n * (n - 1)));
 }
 
-std::vector<PairRecord> NewPairRecords(size_t count) {
+std::vector<PairRecord> NewPairRecords(size_t count, int threads) {
   std::vector<PairRecord> records;
   records.reserve(count);
-  AdviseHugePages(records.data(), count * sizeof(PairRecord));
+  const size_t bytes = count * sizeof(PairRecord);
+  AdviseHugePages(records.data(), bytes);
+  // The system clears each page at its first touch, which for hundreds of
+  // megabytes takes longer than counting the pairs. The threads touch their
+  // parts of the room side by side; the one pass that then gives the
+  // records their values finds the pages ready.
+  const int threadCount = ThreadCount(threads);
+  if (threadCount > 1 && bytes >= (size_t{1} << 24)) {
+    unsigned char* room = reinterpret_cast<unsigned char*>(records.data());
+    RunTasks(threadCount, threadCount, [&](int64_t t) {
+      const size_t begin = bytes * static_cast<size_t>(t) / threadCount;
+      const size_t end = bytes * static_cast<size_t>(t + 1) / threadCount;
+      std::memset(room + begin, 0, end - begin);
+    });
+  }
   records.resize(count);
   return records;
 }

@@ -89,8 +89,9 @@ struct PairSummary {
 };
 
 // count zeroed records, their memory asked for in huge pages (a large
-// load fills hundreds of megabytes of them at once).
-std::vector<PairRecord> NewPairRecords(size_t count);
+// load fills hundreds of megabytes of them at once) and first touched on
+// `threads` threads (0: one per core).
+std::vector<PairRecord> NewPairRecords(size_t count, int threads);
 
 class PairStore {
  public:
