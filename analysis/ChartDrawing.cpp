@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "analysis/ParallelWork.h"
@@ -532,6 +533,16 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
 // gives "0.15". A result that rounds to zero carries no minus sign.
 TirveshString FormatFixed(double value, int decimals) {
   if (decimals < 0) decimals = 0;
+  char common[CommonFixedLength + 1];
+  if (char* end = WriteCommonFixed(value, decimals, common)) {
+    *end = '\0';
+    return TirveshString(common);
+  }
+  return FormatFixedPlain(value, decimals);
+}
+
+TirveshString FormatFixedPlain(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
   if (!std::isfinite(value)) {
     char text[16];
     std::snprintf(text, sizeof text, "%f", value);
@@ -568,6 +579,102 @@ TirveshString FormatFixed(double value, int decimals) {
     text.append(digits, intDigits, decimals);
   }
   return TirveshString(text.c_str());
+}
+
+namespace {
+
+// 128-bit arithmetic for the exact conversion below (a GCC extension).
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^0 to 10^22.
+struct PowersOfTen {
+  Wide power[23] = {};
+
+  constexpr PowersOfTen() {
+    power[0] = 1;
+    for (int i = 1; i < 23; i++) power[i] = power[i - 1] * 10;
+  }
+};
+
+constexpr PowersOfTen powersOfTen;
+
+// significand / 2^shift times 10^scale, rounded to the nearest integer,
+// ties to even, as the library rounds the digits it writes.
+// REQUIRES: significand < 2^53, 0 <= scale <= 22, 0 < shift < 128.
+uint64_t ScaledAndRounded(uint64_t significand, int shift, int scale) {
+  const Wide product = static_cast<Wide>(significand) * powersOfTen.power[scale];
+  Wide rounded = product >> shift;
+  const Wide rest = product & ((static_cast<Wide>(1) << shift) - 1);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  if (rest > half || (rest == half && (rounded & 1) != 0)) rounded++;
+  return static_cast<uint64_t>(rounded);
+}
+
+// Writes value (below 10^19) in decimal without leading zeros, at least
+// `digits` digits (zeros in front).
+char* WriteDigits(uint64_t value, int digits, char* out) {
+  char reversed[20];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 || count < digits);
+  while (count > 0) *out++ = reversed[--count];
+  return out;
+}
+
+}  // namespace
+
+// FormatFixed's rule in integers: the 15 significant digits the library
+// writes are the value times 10^(14 - e), rounded (e the decimal exponent
+// of the written value), worked out exactly from the binary form; rounding
+// that text to `decimals` places, a tie away from zero, is adding half of
+// the last place dropped and dropping the places.
+char* WriteCommonFixed(double value, int decimals, char* out) {
+  if (decimals < 0 || decimals > 8) return nullptr;
+  if (value == 0) {  // either zero, with no sign
+    *out++ = '0';
+    if (decimals == 0) return out;
+    *out++ = '.';
+    for (int i = 0; i < decimals; i++) *out++ = '0';
+    return out;
+  }
+  if (!(value >= 1e-6 && value < 1e8)) return nullptr;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);  // positive: no sign bit
+  const int shift = 1075 - biased;                  // 26 to 72 in this range
+  const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  // The decimal exponent (-6 to 7), from the binary one (one too low at
+  // most), then set right by the digits: 10^14 <= written < 10^15. A value
+  // that rounds up to the next power of ten gives 10^15 and moves up.
+  const uint64_t least = uint64_t{100000000000000};
+  int exponent = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+  uint64_t written = ScaledAndRounded(significand, shift, 14 - exponent);
+  if (written < least) {
+    exponent--;
+    written = ScaledAndRounded(significand, shift, 14 - exponent);
+  }
+  if (written >= 10 * least) {
+    exponent++;
+    written = ScaledAndRounded(significand, shift, 14 - exponent);
+  }
+  // value * 10^decimals, rounded on the written digits.
+  const int dropped = 14 - exponent - decimals;
+  uint64_t kept;
+  if (dropped <= 0) {
+    kept = written * static_cast<uint64_t>(powersOfTen.power[-dropped]);
+  } else if (dropped <= 16) {
+    const uint64_t place = static_cast<uint64_t>(powersOfTen.power[dropped]);
+    kept = (written + place / 2) / place;
+  } else {
+    kept = 0;
+  }
+  const uint64_t unit = static_cast<uint64_t>(powersOfTen.power[decimals]);
+  out = WriteDigits(kept / unit, 1, out);
+  if (decimals == 0) return out;
+  *out++ = '.';
+  return WriteDigits(kept % unit, decimals, out);
 }
 
 }  // namespace pelmark

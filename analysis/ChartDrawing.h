@@ -148,6 +148,18 @@ void DrawChart(Canvas& canvas, const PairStore& store, const ChartView& view, in
 // 1.125 with 2 decimals "1.13" although their binary forms lie a hair
 // below. A result of zero has no minus sign.
 TirveshString FormatFixed(double value, int decimals);
+// The same, by rounding the digits of the library's text: the reference
+// the tests hold WriteCommonFixed to, and FormatFixed's way for the values
+// WriteCommonFixed leaves.
+TirveshString FormatFixedPlain(double value, int decimals);
+
+// The most characters WriteCommonFixed writes.
+const int CommonFixedLength = 18;
+// Writes FormatFixed(value, decimals) at out and returns the end of the
+// text, without temporary strings (lists write millions of numbers), when
+// the value is a common one: 0, or from 1e-6 to below 1e8, with 0 to 8
+// decimals. Returns null and writes nothing for any other value.
+char* WriteCommonFixed(double value, int decimals, char* out);
 
 }  // namespace pelmark
 

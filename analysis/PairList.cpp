@@ -64,15 +64,6 @@ bool WriteAll(int fd, const char* data, size_t left) {
   return true;
 }
 
-// PersonLabel(person).Text() without the intermediate strings: up to the
-// first zero byte of the joined label, as a C string reads it.
-std::string LabelText(const Person& person) {
-  std::string label(person.familyId.Text(), person.familyId.Length());
-  label += "->";
-  label.append(person.personId.Text(), person.personId.Length());
-  label.resize(std::strlen(label.c_str()));
-  return label;
-}
 
 // A writer to fd that asks the system to start writing each few megabytes
 // to disk as soon as they are written, so a long file is mostly on disk
@@ -99,10 +90,18 @@ TirveshString PersonLabel(const Person& person) {
   return TirveshString::Concat(TirveshString::Concat(person.familyId, "->"), person.personId);
 }
 
+std::string PersonLabelText(const Person& person) {
+  std::string label(person.familyId.Text(), person.familyId.Length());
+  label += "->";
+  label.append(person.personId.Text(), person.personId.Length());
+  label.resize(std::strlen(label.c_str()));
+  return label;
+}
+
 PairRow MakePairRow(const PairSummary& pair) {
   PairRow row;
-  row.text[0] = LabelText(*pair.person1);
-  row.text[1] = LabelText(*pair.person2);
+  row.text[0] = PersonLabelText(*pair.person1);
+  row.text[1] = PersonLabelText(*pair.person2);
   row.text[2] = std::to_string(pair.markers);
   row.text[3] = FormatFixed(pair.ibsMean, 2).Text();
   row.text[4] = FormatFixed(pair.ibsStdDev, 2).Text();

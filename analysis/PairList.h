@@ -19,6 +19,9 @@ const int MaxSelectedPairs = 256;
 
 // familyId "->" personId, e.g. "12->3".
 TirveshString PersonLabel(const Person& person);
+// PersonLabel(person).Text() without the intermediate strings: up to the
+// first zero byte of the label, as a C string reads it.
+std::string PersonLabelText(const Person& person);
 
 // The six texts of one pair as the details window and the summary file show
 // them: Person 1, Person 2, Markers, IBS Mean ("0.00"), IBS StDev ("0.00"),

@@ -341,6 +341,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
     evidence = std::make_unique<EvidenceSource>(store);
   }
   std::unique_ptr<PairTableLines> tableLines;
+  std::unique_ptr<PairSummaryLines> summaryLines;
   const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr,
                                 options.scale);
   std::string chartBytes;
@@ -383,11 +384,11 @@ int RunBatch(const BatchOptions& options, char* programName) {
             lines->Append(record, text);
           });
     } else {
+      summaryLines = std::make_unique<PairSummaryLines>(store);
+      const PairSummaryLines* lines = summaryLines.get();
       pending.produce = ProducePairLines(
           store, listed, options.top, options.threads, PairSummaryHeader(),
-          [&store](const PairRecord& record, std::string* text) {
-            *text += PairSummaryLine(MakePairRow(store.Summary(record)).text);
-          });
+          [lines](const PairRecord& record, std::string* text) { lines->Append(record, text); });
     }
     outputs.push_back(std::move(pending));
   }

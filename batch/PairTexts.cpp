@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "analysis/PairList.h"
 #include "pedigree/Person.h"
@@ -156,6 +157,58 @@ void PairTableLines::Append(const PairRecord& record, std::string* text) const {
   std::memcpy(out, pairEvidence.flagged ? "\t1\n" : "\t0\n", 3);
   out += 3;
   text->append(numbers, out);
+}
+
+PairSummaryLines::PairSummaryLines(const PairStore& store) {
+  const int persons = store.pedigree != nullptr ? store.pedigree->personCount : 0;
+  starts.reserve(persons + 1);
+  for (int p = 0; p < persons; p++) {
+    starts.push_back(labels.size());
+    labels += PersonLabelText(*store.pedigree->persons[p]);
+  }
+  starts.push_back(labels.size());
+}
+
+namespace {
+
+// Appends field right-aligned in width (a longer one whole), as printf's
+// "%10s" writes it.
+void AppendAligned(std::string_view field, size_t width, std::string* text) {
+  if (field.size() < width) text->append(width - field.size(), ' ');
+  text->append(field);
+}
+
+// A number of the summary with two decimals, as FormatFixed writes it.
+std::string_view TwoDecimals(double value, char (&room)[CommonFixedLength], std::string* other) {
+  if (const char* end = WriteCommonFixed(value, 2, room)) {
+    return std::string_view(room, static_cast<size_t>(end - room));
+  }
+  *other = FormatFixed(value, 2).Text();
+  return *other;
+}
+
+}  // namespace
+
+void PairSummaryLines::Append(const PairRecord& record, std::string* text) const {
+  const size_t p1 = record.person1, p2 = record.person2;
+  const std::string_view all(labels);
+  AppendAligned(all.substr(starts[p1], starts[p1 + 1] - starts[p1]), 10, text);
+  *text += ' ';
+  AppendAligned(all.substr(starts[p2], starts[p2 + 1] - starts[p2]), 10, text);
+  *text += ' ';
+  char markers[16];
+  const char* markersEnd =
+      std::to_chars(markers, markers + sizeof markers, static_cast<uint32_t>(record.markers)).ptr;
+  AppendAligned(std::string_view(markers, static_cast<size_t>(markersEnd - markers)), 10, text);
+  *text += ' ';
+  char mean[CommonFixedLength], deviation[CommonFixedLength];
+  std::string otherMean, otherDeviation;
+  AppendAligned(TwoDecimals(IbsMean(record), mean, &otherMean), 10, text);
+  *text += ' ';
+  AppendAligned(TwoDecimals(IbsStdDev(record), deviation, &otherDeviation), 10, text);
+  *text += ' ';
+  AppendAligned(RelationshipName(record.relationship), 15, text);
+  *text += '\n';
 }
 
 }  // namespace pelmark::batch

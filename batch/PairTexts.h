@@ -38,6 +38,23 @@ class PairTableLines {
   std::vector<size_t> starts;  // by person index, and the end
 };
 
+// The summary lines of the pairs of one store, byte for byte those of
+// PairSummaryLine(MakePairRow(store.Summary(record)).text), made without a
+// string per field: each person's label is made once, and the numbers are
+// written in place. The store must outlive it; Append may be called from
+// several threads at once.
+class PairSummaryLines {
+ public:
+  explicit PairSummaryLines(const PairStore& store);
+
+  // Appends the line of record to *text.
+  void Append(const PairRecord& record, std::string* text) const;
+
+ private:
+  std::string labels;          // "FID->IID" of every person, one after another
+  std::vector<size_t> starts;  // by person index, and the end
+};
+
 // Writes FormatSixDecimals(value) at out (with room up to end, 320 bytes
 // are always enough) and returns the end of the text. Exact: the common
 // values are worked out in integers, correctly rounded with ties to even

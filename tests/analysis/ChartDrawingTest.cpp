@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -337,6 +338,63 @@ TEST(FormatFixed, RoundsWrittenValueTiesAwayFromZero) {
     EXPECT_STREQ(FormatFixed(c.value, c.decimals).Text(), c.text)
         << c.value << " with " << c.decimals << " decimals";
   }
+}
+
+// WriteCommonFixed's text, or "(none)" when it leaves the value.
+std::string CommonFixed(double value, int decimals) {
+  char text[CommonFixedLength];
+  const char* end = WriteCommonFixed(value, decimals, text);
+  return end == nullptr ? "(none)" : std::string(text, static_cast<size_t>(end - text));
+}
+
+// The integer way gives the digit rounding's text on every value it takes:
+// the IBS means and deviations of every count up to 90 markers and of
+// random counts up to a million (the lists' numbers), values of few binary
+// places (exact ties at the 15th digit, which the library rounds to even),
+// numbers at the edges of its range and random doubles throughout it.
+TEST(FormatFixed, CommonValuesAreWrittenAsByTheDigits) {
+  std::vector<double> values = {1e-6, 1e8 - 1e-8, 9.9999999999999995, 0.99999999999999994,
+                                99999999.999999985, 0.95, 0.995, 0.9995, 1.0, 10.0, 1e7,
+                                0.125, 2.675, 1.005, 1e-5, 0.000123456789012345};
+  for (uint32_t markers = 1; markers <= 90; markers++) {
+    for (uint32_t ibs2 = 0; ibs2 <= markers; ibs2++) {
+      for (uint32_t ibs1 = 0; ibs1 + ibs2 <= markers; ibs1++) {
+        values.push_back(IbsMean(markers, ibs1, ibs2));
+        values.push_back(IbsStdDev(markers, ibs1, ibs2));
+      }
+    }
+  }
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 100000; i++) {
+    const uint32_t markers = 1 + static_cast<uint32_t>(random() % 1000000);
+    const uint32_t ibs2 = static_cast<uint32_t>(random() % (markers + 1));
+    const uint32_t ibs1 = static_cast<uint32_t>(random() % (markers - ibs2 + 1));
+    values.push_back(IbsMean(markers, ibs1, ibs2));
+    values.push_back(IbsStdDev(markers, ibs1, ibs2));
+    // An odd multiple of 2^-places: many end in a 5 just past the 15th
+    // digit.
+    const int places = 1 + static_cast<int>(random() % 50);
+    values.push_back(std::ldexp(static_cast<double>(random() % (uint64_t{1} << 40) | 1), -places));
+    values.push_back(std::exp(std::uniform_real_distribution<double>(-13.8, 18.4)(random)));
+  }
+  for (double value : values) {
+    for (int decimals : {0, 1, 2, 4, 6, 8}) {
+      const bool common = value == 0 || (value >= 1e-6 && value < 1e8);
+      ASSERT_EQ(CommonFixed(value, decimals),
+                common ? FormatFixedPlain(value, decimals).Text() : "(none)")
+          << std::hexfloat << value << " with " << decimals << " decimals";
+    }
+  }
+}
+
+TEST(FormatFixed, OtherValuesAreLeftToTheDigits) {
+  for (double value : {-0.5, -1e-3, std::nextafter(1e-6, 0.0), 1e8, 1e300, 5e-324,
+                       std::numeric_limits<double>::infinity(), std::nan("")}) {
+    EXPECT_EQ(CommonFixed(value, 2), "(none)") << value;
+  }
+  EXPECT_EQ(CommonFixed(-0.0, 2), "0.00");
+  EXPECT_EQ(CommonFixed(0.5, 9), "(none)");
+  EXPECT_EQ(CommonFixed(0.5, -1), "(none)");
 }
 
 }  // namespace

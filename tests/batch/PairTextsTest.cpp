@@ -1,4 +1,5 @@
-// The table's quick six-decimal numbers against the library's conversion.
+// The table's quick six-decimal numbers against the library's conversion,
+// and the quick summary lines against the details window's.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -7,7 +8,9 @@
 #include <random>
 #include <string>
 
+#include "analysis/PairList.h"
 #include "batch/PairTexts.h"
+#include "tests/support/TestPairs.h"
 
 using namespace pelmark;
 using namespace pelmark::batch;
@@ -55,6 +58,41 @@ TEST(PairTexts, SixDecimalsAreTheLibrarysText) {
       const double share = static_cast<double>(part) / markers;
       ASSERT_EQ(QuickSixDecimals(share), LibrarySixDecimals(share)) << part << "/" << markers;
     }
+  }
+}
+
+// Every line of a store whose persons have labels shorter, as long as and
+// longer than the ten-character field, with random counts up to a million
+// markers and every class.
+TEST(PairTexts, SummaryLinesAreTheDetailsWindowLines) {
+  TestPairs pairs;
+  pairs.LoadPedigree(
+      "1 1 0 0 1\n"
+      "1 2 0 0 2\n"
+      "12345 6789 0 0 1\n"
+      "FAMILY0001 101 0 0 2\n"
+      "LONGFAMILYNAME LONGPERSONNAME 0 0 1\n");
+  PairStore& store = pairs.store;
+  const int persons = store.pedigree->personCount;
+  ASSERT_EQ(persons, 5);
+  std::mt19937_64 random(5);
+  for (uint32_t i = 0; i < 20000; i++) {
+    PairRecord record;
+    record.person1 = static_cast<uint32_t>(random() % persons);
+    record.person2 = static_cast<uint32_t>(random() % persons);
+    record.markers = 1 + static_cast<uint32_t>(random() % (i < 10000 ? 60 : 1000000));
+    record.ibs2 = static_cast<uint32_t>(random() % (record.markers + 1));
+    record.ibs1 = static_cast<uint32_t>(random() % (record.markers - record.ibs2 + 1));
+    record.relationship = ClassAt(static_cast<int>(random() % RelationshipClassCount));
+    record.analysisIndex = i;
+    store.records.push_back(record);
+  }
+  const PairSummaryLines lines(store);
+  for (const PairRecord& record : store.records) {
+    std::string line;
+    lines.Append(record, &line);
+    ASSERT_EQ(line, PairSummaryLine(MakePairRow(store.Summary(record)).text))
+        << record.markers << " " << record.ibs1 << " " << record.ibs2;
   }
 }
 
