@@ -330,10 +330,15 @@ int RunBatch(const BatchOptions& options, char* programName) {
   }
 
   ChartView view = MakeChartView(options);
+  // Every step after ordering counts as drawing or writing in --timings:
+  // the kinship points are what the kinship chart and the report draw, the
+  // person lists are text to write.
   std::vector<KinshipPoint> kinshipPoints;
   if ((options.kinshipAxes && !options.chartFile.empty()) || !options.htmlFile.empty()) {
+    auto start = std::chrono::steady_clock::now();
     kinshipPoints = KinshipPoints(store, options.threads);
     if (options.kinshipAxes) view.kinshipPoints = &kinshipPoints;
+    times.draw += SecondsSince(start);
   }
   // The pedigree's kinship is set up only when a list needs the evidence.
   std::unique_ptr<EvidenceSource> evidence;
@@ -345,7 +350,9 @@ int RunBatch(const BatchOptions& options, char* programName) {
   const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr,
                                 options.scale);
   std::string chartBytes;
+  auto listsStart = std::chrono::steady_clock::now();
   const PersonLists personLists = MakePersonLists(options, store);
+  times.write += SecondsSince(listsStart);
   std::string reportPage;
   std::vector<PendingOutput> outputs;
   for (const NamedOutput& output : requested) {
@@ -356,7 +363,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
         Report("pelmark-batch: the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }
-      times.draw = SecondsSince(start);
+      times.draw += SecondsSince(start);
       pending.produce = ProduceText(chartBytes);
     } else if (output.kind == OutputKind::Persons) {
       pending.produce = ProduceText(personLists.persons);
@@ -396,7 +403,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
   OutputFailure failure;
   auto start = std::chrono::steady_clock::now();
   bool written = WriteOutputs(outputs, &failure);
-  times.write = SecondsSince(start);
+  times.write += SecondsSince(start);
   if (options.timings) PrintTimings(times);
   if (!written) {
     Report(failure.openFailed ? "Error opening output file!" : "Error writing output file!");

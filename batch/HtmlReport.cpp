@@ -142,7 +142,12 @@ std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view
   }
   ShownPairFilter shown(store, view);
   std::vector<int64_t> reported;
+  // The kinship points are indexed by analysis order, so the walk in
+  // scored order reads them at random: each is asked for a few records
+  // ahead, or every record would wait on memory.
+  const int64_t ahead = 16;
   for (int64_t i = store.Count() - 1; i >= 0; i--) {
+    if (i >= ahead) __builtin_prefetch(&kinship[store.records[i - ahead].analysisIndex]);
     const PairRecord& record = store.records[i];
     if (!shown.Shows(record)) continue;
     const int c = ClassIndex(record.relationship);
