@@ -184,10 +184,16 @@ std::vector<KinshipPoint> KinshipPoints(const PairStore& store, int threads,
   // the blocks.
   reported.CheckStop();
   std::atomic<int64_t> partsDone{0};
+  // The records are in scored order, where the analysis indexes jump
+  // about: each point is asked for a few records ahead, or each write
+  // would wait on memory.
+  const int64_t ahead = 8;
+  KinshipPoint* const written = points.data();
   RunTasks(ThreadCount(threads), parts, [&](int64_t t) {
     const IbsCounter counter;
     const int64_t end = std::min(count, (t + 1) * part);
     for (int64_t i = t * part; i < end; i++) {
+      if (i + ahead < end) __builtin_prefetch(written + store.records[i + ahead].analysisIndex, 1);
       const PairRecord& record = store.records[i];
       const KinshipCounts counts = KinshipCountsOf(counter, store, record);
       KinshipPoint& point = points[record.analysisIndex];
