@@ -201,6 +201,14 @@ struct BucketTally {
   }
 };
 
+// Where each bucket of the given sizes starts when they lie one after
+// another from begin, and, last, where the last one ends.
+std::vector<PairRecord*> BucketStarts(PairRecord* begin, const std::vector<size_t>& counts) {
+  std::vector<PairRecord*> starts{begin};
+  for (size_t count : counts) starts.push_back(starts.back() + count);
+  return starts;
+}
+
 // Moves every record of the range starting at begin straight to its bucket
 // in place (as in an American flag sort, so no second array is needed),
 // given the bucket sizes; returns the end of each bucket. The buckets fill
@@ -210,13 +218,8 @@ template <typename Bucket, typename Filled = void (*)(int)>
 std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
                                        const Bucket& bucketOf, const Filled& filled = [](int) {}) {
   const int buckets = static_cast<int>(counts.size());
-  std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
-  PairRecord* position = begin;
-  for (int b = 0; b < buckets; b++) {
-    next[b] = position;
-    position += counts[b];
-    bucketEnd[b] = position;
-  }
+  std::vector<PairRecord*> next = BucketStarts(begin, counts);
+  std::vector<PairRecord*> bucketEnd(next.begin() + 1, next.end());
   for (int b = 0; b < buckets; b++) {
     while (next[b] != bucketEnd[b]) {
       PairRecord record = *next[b];
@@ -238,16 +241,10 @@ std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size
 template <typename Bucket>
 std::vector<PairRecord*> ScatterToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
                                           const Bucket& bucketOf, SplitScratch* scratch) {
-  const int buckets = static_cast<int>(counts.size());
-  std::vector<PairRecord*> next(buckets), bucketEnd(buckets);
-  PairRecord* position = begin;
-  for (int b = 0; b < buckets; b++) {
-    next[b] = position;
-    position += counts[b];
-    bucketEnd[b] = position;
-  }
-  const PairRecord* copy = scratch->CopyOf(begin, position);
-  const PairRecord* const copyEnd = copy + (position - begin);
+  std::vector<PairRecord*> next = BucketStarts(begin, counts);
+  std::vector<PairRecord*> bucketEnd(next.begin() + 1, next.end());
+  const PairRecord* copy = scratch->CopyOf(begin, next.back());
+  const PairRecord* const copyEnd = copy + (next.back() - begin);
   for (; copy != copyEnd; copy++) *next[bucketOf(KeyOf(*copy))]++ = *copy;
   return bucketEnd;
 }
