@@ -441,13 +441,8 @@ void OrderPairsByScore(PairStore& store, int threads) {
   const int differing = 64 - __builtin_clzll(whole.low ^ whole.high);
   const FrequencySplit split = PlanFrequencySplit(whole, differing, threadCount);
   const int bucketCount = static_cast<int>(split.counts.size());
-  std::vector<Range> buckets;
-  size_t largest = 0;
-  for (PairRecord* bucketBegin = begin; size_t count : split.counts) {
-    buckets.push_back(Range{bucketBegin, bucketBegin + count});
-    bucketBegin += count;
-    largest = std::max(largest, count);
-  }
+  const std::vector<PairRecord*> starts = BucketStarts(begin, split.counts);
+  const size_t largest = *std::max_element(split.counts.begin(), split.counts.end());
   std::atomic<int> filled{0};  // buckets the move has filled
   std::atomic<bool> moveFailed{false};
   std::atomic<int> nextBucket{0};
@@ -473,9 +468,7 @@ void OrderPairsByScore(PairStore& store, int threads) {
         filled.wait(f, std::memory_order_acquire);
       }
       if (moveFailed) return;
-      if (buckets[b].end - buckets[b].begin > 1) {
-        SortStage(buckets[b].begin, buckets[b].end, ScoreStage, &scratch);
-      }
+      if (starts[b + 1] - starts[b] > 1) SortStage(starts[b], starts[b + 1], ScoreStage, &scratch);
     }
   });
 }
