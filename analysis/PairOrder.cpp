@@ -99,8 +99,11 @@ class SplitScratch {
   size_t capacity;
 };
 
-// The largest scratch copy a thread takes (8 MiB).
+// The largest scratch copy a thread takes (8 MiB), and the share of the
+// records that all threads' copies together may hold (an eighth: 4 bytes
+// a stored pair, however many cores).
 const size_t MaxScratchRecords = size_t{1} << 18;
+const size_t ScratchShare = 8;
 
 void SortStage(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch);
 
@@ -437,12 +440,14 @@ void OrderPairsByScore(PairStore& store, int threads) {
   // thread moves the records into their buckets; every thread, that one
   // too once it is done, sorts the buckets in turn, each as soon as the
   // move has filled it, with a scratch copy of its own as large as the
-  // largest bucket (up to MaxScratchRecords).
+  // largest bucket (within MaxScratchRecords and its part of the share).
   const int differing = 64 - __builtin_clzll(whole.low ^ whole.high);
   const FrequencySplit split = PlanFrequencySplit(whole, differing, threadCount);
   const int bucketCount = static_cast<int>(split.counts.size());
   const std::vector<PairRecord*> starts = BucketStarts(begin, split.counts);
   const size_t largest = *std::max_element(split.counts.begin(), split.counts.end());
+  const size_t scratchRecords = std::min(
+      {largest, MaxScratchRecords, n / ScratchShare / static_cast<size_t>(threadCount)});
   std::atomic<int> filled{0};  // buckets the move has filled
   std::atomic<bool> moveFailed{false};
   std::atomic<int> nextBucket{0};
@@ -461,7 +466,7 @@ void OrderPairsByScore(PairStore& store, int threads) {
         throw;
       }
     }
-    SplitScratch scratch(std::min(largest, MaxScratchRecords));
+    SplitScratch scratch(scratchRecords);
     for (int b = nextBucket++; b < bucketCount; b = nextBucket++) {
       for (int f = filled.load(std::memory_order_acquire); f <= b;
            f = filled.load(std::memory_order_acquire)) {
