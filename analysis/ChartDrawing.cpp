@@ -586,13 +586,13 @@ namespace {
 // 128-bit arithmetic for the exact conversion below (a GCC extension).
 __extension__ typedef unsigned __int128 Wide;
 
-// 10^0 to 10^22.
+// 10^0 to 10^21.
 struct PowersOfTen {
-  Wide power[23] = {};
+  Wide power[22] = {};
 
   constexpr PowersOfTen() {
     power[0] = 1;
-    for (int i = 1; i < 23; i++) power[i] = power[i - 1] * 10;
+    for (int i = 1; i < 22; i++) power[i] = power[i - 1] * 10;
   }
 };
 
@@ -600,7 +600,7 @@ constexpr PowersOfTen powersOfTen;
 
 // significand / 2^shift times 10^scale, rounded to the nearest integer,
 // ties to even, as the library rounds the digits it writes.
-// REQUIRES: significand < 2^53, 0 <= scale <= 22, 0 < shift < 128.
+// REQUIRES: significand < 2^53, 0 <= scale <= 21, 0 < shift < 128.
 uint64_t ScaledAndRounded(uint64_t significand, int shift, int scale) {
   const Wide product = static_cast<Wide>(significand) * powersOfTen.power[scale];
   Wide rounded = product >> shift;
@@ -645,17 +645,14 @@ char* WriteCommonFixed(double value, int decimals, char* out) {
   const int biased = static_cast<int>(bits >> 52);  // positive: no sign bit
   const int shift = 1075 - biased;                  // 26 to 72 in this range
   const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-  // The decimal exponent (-6 to 7), from the binary one (one too low at
-  // most), then set right by the digits: 10^14 <= written < 10^15. A value
-  // that rounds up to the next power of ten gives 10^15 and moves up.
-  const uint64_t least = uint64_t{100000000000000};
+  // The decimal exponent (-6 to 7): floor(b log10 2) for the binary
+  // exponent b, which is never too high and at most one too low, then set
+  // right by the digits, which must be fewer than 10^15 (a value that rounds
+  // up to the next power of ten gives 10^15 and moves up too).
+  const uint64_t limit = uint64_t{1000000000000000};
   int exponent = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
   uint64_t written = ScaledAndRounded(significand, shift, 14 - exponent);
-  if (written < least) {
-    exponent--;
-    written = ScaledAndRounded(significand, shift, 14 - exponent);
-  }
-  if (written >= 10 * least) {
+  if (written >= limit) {
     exponent++;
     written = ScaledAndRounded(significand, shift, 14 - exponent);
   }

@@ -64,7 +64,6 @@ bool WriteAll(int fd, const char* data, size_t left) {
   return true;
 }
 
-
 // A writer to fd that asks the system to start writing each few megabytes
 // to disk as soon as they are written, so a long file is mostly on disk
 // by the time it is flushed, and writing overlaps with making the text.
