@@ -94,33 +94,40 @@ char* WriteSixDecimals(double value, char* out, char* end) {
   return WriteTwoDigits(part % 100, out);
 }
 
-PairTableLines::PairTableLines(const PairStore& store, const EvidenceSource& evidence)
-    : evidence(evidence) {
-  const int persons = store.pedigree != nullptr ? store.pedigree->personCount : 0;
+namespace {
+
+// familyId, a tab and personId, as the table shows a person.
+std::string TableIdentifiers(const Person& person) {
+  return std::string(person.familyId.Text()) + '\t' + person.personId.Text();
+}
+
+}  // namespace
+
+PersonTexts::PersonTexts(const Pedigree* pedigree, std::string (*textOf)(const Person&)) {
+  const int persons = pedigree != nullptr ? pedigree->personCount : 0;
   starts.reserve(persons + 1);
   for (int p = 0; p < persons; p++) {
-    const Person& person = *store.pedigree->persons[p];
-    starts.push_back(identifiers.size());
-    identifiers += person.familyId.Text();
-    identifiers += '\t';
-    identifiers += person.personId.Text();
+    starts.push_back(texts.size());
+    texts += textOf(*pedigree->persons[p]);
   }
-  starts.push_back(identifiers.size());
+  starts.push_back(texts.size());
 }
+
+PairTableLines::PairTableLines(const PairStore& store, const EvidenceSource& evidence)
+    : evidence(evidence), identifiers(store.pedigree.get(), TableIdentifiers) {}
 
 void PairTableLines::Prefetch(const PairRecord& record) const {
   evidence.Prefetch(record);
-  __builtin_prefetch(identifiers.data() + starts[record.person1]);
-  __builtin_prefetch(identifiers.data() + starts[record.person2]);
+  __builtin_prefetch(identifiers.Of(record.person1).data());
+  __builtin_prefetch(identifiers.Of(record.person2).data());
 }
 
 void PairTableLines::Append(const PairRecord& record, std::string* text) const {
   const PairEvidence pairEvidence = evidence.Of(record);
   const char* relationship = RelationshipName(record.relationship);
-  const size_t p1 = record.person1, p2 = record.person2;
-  text->append(identifiers, starts[p1], starts[p1 + 1] - starts[p1]);
+  text->append(identifiers.Of(record.person1));
   *text += '\t';
-  text->append(identifiers, starts[p2], starts[p2 + 1] - starts[p2]);
+  text->append(identifiers.Of(record.person2));
   // The numbers go through a buffer with room for the longest of them
   // (a double in fixed notation takes at most 309 digits before the
   // point).
@@ -159,15 +166,8 @@ void PairTableLines::Append(const PairRecord& record, std::string* text) const {
   text->append(numbers, out);
 }
 
-PairSummaryLines::PairSummaryLines(const PairStore& store) {
-  const int persons = store.pedigree != nullptr ? store.pedigree->personCount : 0;
-  starts.reserve(persons + 1);
-  for (int p = 0; p < persons; p++) {
-    starts.push_back(labels.size());
-    labels += PersonLabelText(*store.pedigree->persons[p]);
-  }
-  starts.push_back(labels.size());
-}
+PairSummaryLines::PairSummaryLines(const PairStore& store)
+    : labels(store.pedigree.get(), PersonLabelText) {}
 
 namespace {
 
@@ -190,11 +190,9 @@ std::string_view TwoDecimals(double value, char (&room)[CommonFixedLength], std:
 }  // namespace
 
 void PairSummaryLines::Append(const PairRecord& record, std::string* text) const {
-  const size_t p1 = record.person1, p2 = record.person2;
-  const std::string_view all(labels);
-  AppendAligned(all.substr(starts[p1], starts[p1 + 1] - starts[p1]), 10, text);
+  AppendAligned(labels.Of(record.person1), 10, text);
   *text += ' ';
-  AppendAligned(all.substr(starts[p2], starts[p2 + 1] - starts[p2]), 10, text);
+  AppendAligned(labels.Of(record.person2), 10, text);
   *text += ' ';
   char markers[16];
   const char* markersEnd =

@@ -8,6 +8,7 @@
 #define PELMARK_BATCH_PAIRTEXTS_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // PairTableHeader, AppendPairTableLine and FormatSixDecimals: the table's
@@ -15,6 +16,23 @@
 #include "analysis/PairTable.h"
 
 namespace pelmark::batch {
+
+// One text per person of a pedigree, kept side by side in one string, so
+// that a line of a list of millions reads no Person object.
+class PersonTexts {
+ public:
+  // textOf(person) for every person of the pedigree (none without one).
+  PersonTexts(const Pedigree* pedigree, std::string (*textOf)(const Person&));
+
+  // The text of the person at pedigree index `person`.
+  std::string_view Of(size_t person) const {
+    return std::string_view(texts).substr(starts[person], starts[person + 1] - starts[person]);
+  }
+
+ private:
+  std::string texts;           // every person's text, one after another
+  std::vector<size_t> starts;  // by person index, and the end
+};
 
 // The table lines of the pairs of one store, byte for byte those of
 // AppendPairTableLine, made faster for tables of millions of lines: each
@@ -34,15 +52,13 @@ class PairTableLines {
 
  private:
   const EvidenceSource& evidence;
-  std::string identifiers;     // "FID\tIID" of every person, one after another
-  std::vector<size_t> starts;  // by person index, and the end
+  const PersonTexts identifiers;  // "FID\tIID" of every person
 };
 
 // The summary lines of the pairs of one store, byte for byte those of
 // PairSummaryLine(MakePairRow(store.Summary(record)).text), made without a
 // string per field: each person's label is made once, and the numbers are
-// written in place. The store must outlive it; Append may be called from
-// several threads at once.
+// written in place. Append may be called from several threads at once.
 class PairSummaryLines {
  public:
   explicit PairSummaryLines(const PairStore& store);
@@ -51,8 +67,7 @@ class PairSummaryLines {
   void Append(const PairRecord& record, std::string* text) const;
 
  private:
-  std::string labels;          // "FID->IID" of every person, one after another
-  std::vector<size_t> starts;  // by person index, and the end
+  const PersonTexts labels;  // PersonLabelText of every person
 };
 
 // Writes FormatSixDecimals(value) at out (with room up to end, 320 bytes
