@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "analysis/PairList.h"
+#include "analysis/ParallelWork.h"
 #include "analysis/SquareCoverage.h"
 #include "batch/PairTexts.h"
 
@@ -125,42 +126,98 @@ bool ReadReportPageParts(ReportPageParts* parts) {
          ReadResource(":/report/echarts.min.js", &parts->library);
 }
 
+namespace {
+
+// One coverage per class and view: a square hidden by its own class's
+// squares stays hidden whichever classes are shown, so leaving it out
+// never changes the picture.
+struct ReportCoverages {
+  std::unique_ptr<SquareCoverage> ibs[RelationshipClassCount];
+  std::unique_ptr<SquareCoverage> kin[RelationshipClassCount];
+
+  ReportCoverages(const ReportProjection& ibsView, const ReportProjection& kinView, int half) {
+    for (int c = 0; c < RelationshipClassCount; c++) {
+      ibs[c] = ibsView.NewCoverage(half);
+      kin[c] = kinView.NewCoverage(half);
+    }
+  }
+};
+
+// The pairs to report of those at the store positions `positions` gives
+// (topmost first), as far as those pairs alone go: a pair whose squares
+// the pairs above it (in coverages already, and those walked before it)
+// hide in both views is left out.
+template <typename Positions>
+std::vector<int64_t> KeepReported(const PairStore& store, const ReportProjection& ibs,
+                                  const ReportProjection& kin,
+                                  const std::vector<KinshipPoint>& kinship,
+                                  const Positions& positions, ReportCoverages& coverages) {
+  std::vector<int64_t> kept;
+  positions([&](int64_t i) {
+    const PairRecord& record = store.records[i];
+    const int c = ClassIndex(record.relationship);
+    // Both coverages are marked, so both are asked.
+    bool shows = coverages.ibs[c]->CoverUnlessHidden(ibs.X(IbsMean(record)),
+                                                     ibs.Y(IbsStdDev(record)));
+    const KinshipPoint& point = kinship[record.analysisIndex];
+    if (!std::isnan(point.kinship) &&
+        coverages.kin[c]->CoverUnlessHidden(kin.X(point.kinship), kin.Y(point.ibs0Share))) {
+      shows = true;
+    }
+    if (shows) kept.push_back(i);
+  });
+  return kept;
+}
+
+// Stores smaller than this are walked on one thread.
+const int64_t ParallelReportFrom = int64_t{1} << 16;
+
+}  // namespace
+
+// On several threads (the view's drawingThreads) each takes a span of the
+// store and keeps the pairs that its own span leaves showing; a square its
+// span hides is hidden in the whole store too, since squares only add to
+// what is covered. The pairs kept are then walked again, spans topmost
+// first, against what the spans above cover: that leaves exactly the
+// pairs of the one-thread walk, in its order.
 std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view,
                                    const std::vector<KinshipPoint>& kinship,
                                    const ReportPlot& plot) {
   const ReportProjection ibs(ReportAxes(store, view, nullptr), plot);
   const ReportProjection kin(ReportAxes(store, view, &kinship), plot);
-  // One coverage per class and view: a square hidden by its own class's
-  // squares stays hidden whichever classes are shown, so leaving it out
-  // never changes the picture.
   const int half = ReportSquareHalf(plot);
-  std::unique_ptr<SquareCoverage> ibsCover[RelationshipClassCount];
-  std::unique_ptr<SquareCoverage> kinCover[RelationshipClassCount];
-  for (int c = 0; c < RelationshipClassCount; c++) {
-    ibsCover[c] = ibs.NewCoverage(half);
-    kinCover[c] = kin.NewCoverage(half);
-  }
-  ShownPairFilter shown(store, view);
-  std::vector<int64_t> reported;
-  // The kinship points are indexed by analysis order, so the walk in
-  // scored order reads them at random: each is asked for a few records
-  // ahead, or every record would wait on memory.
-  const int64_t ahead = 16;
-  for (int64_t i = store.Count() - 1; i >= 0; i--) {
-    if (i >= ahead) __builtin_prefetch(&kinship[store.records[i - ahead].analysisIndex]);
-    const PairRecord& record = store.records[i];
-    if (!shown.Shows(record)) continue;
-    const int c = ClassIndex(record.relationship);
-    // Both coverages are marked, so both are asked.
-    bool shows = ibsCover[c]->CoverUnlessHidden(ibs.X(IbsMean(record)), ibs.Y(IbsStdDev(record)));
-    const KinshipPoint& point = kinship[record.analysisIndex];
-    if (!std::isnan(point.kinship) &&
-        kinCover[c]->CoverUnlessHidden(kin.X(point.kinship), kin.Y(point.ibs0Share))) {
-      shows = true;
+  const ShownPairFilter shown(store, view);
+  // The shown pairs of [begin, end), topmost first. The kinship points are
+  // indexed by analysis order, so the walk in scored order reads them at
+  // random: each is asked for a few records ahead, or every record would
+  // wait on memory.
+  auto shownIn = [&](int64_t begin, int64_t end) {
+    return [&store, &shown, &kinship, begin, end](const auto& visit) {
+      const int64_t ahead = 16;
+      for (int64_t i = end - 1; i >= begin; i--) {
+        if (i - ahead >= begin) {
+          __builtin_prefetch(&kinship[store.records[i - ahead].analysisIndex]);
+        }
+        if (shown.Shows(store.records[i])) visit(i);
+      }
+    };
+  };
+  const int64_t count = store.Count();
+  const int spans = count >= ParallelReportFrom ? ThreadCount(view.drawingThreads) : 1;
+  ReportCoverages coverages(ibs, kin, half);
+  if (spans == 1) return KeepReported(store, ibs, kin, kinship, shownIn(0, count), coverages);
+  std::vector<std::vector<int64_t>> spanKept(spans);
+  RunTasks(spans, spans, [&](int64_t s) {
+    ReportCoverages spanCoverages(ibs, kin, half);
+    spanKept[s] = KeepReported(store, ibs, kin, kinship,
+                               shownIn(count * s / spans, count * (s + 1) / spans), spanCoverages);
+  });
+  auto keptInTurn = [&spanKept](const auto& visit) {
+    for (auto span = spanKept.rbegin(); span != spanKept.rend(); ++span) {
+      for (int64_t i : *span) visit(i);
     }
-    if (shows) reported.push_back(i);
-  }
-  return reported;
+  };
+  return KeepReported(store, ibs, kin, kinship, keptInTurn, coverages);
 }
 
 std::string ReportPairRow(const PairSummary& pair, const PairEvidence& evidence) {
