@@ -11,6 +11,7 @@
 
 #include "analysis/ParallelWork.h"
 #include "analysis/SquareCoverage.h"
+#include "lib/ExactScaling.h"
 #include "pedigree/Pedigree.h"
 
 namespace pelmark {
@@ -286,9 +287,6 @@ void CollectSquares(const PairStore& store, const ChartView& view, const ShownPa
   }
 }
 
-// Stores smaller than this are walked on one thread.
-const int64_t ParallelSquaresFrom = int64_t{1} << 16;
-
 // The picture of one square per shown pair in store order, so the most
 // outlying lie on top. Only the squares that would show are drawn: the
 // pairs are walked topmost first and a square that the squares above it
@@ -312,7 +310,7 @@ unsigned DrawSquares(Canvas& canvas, const PairStore& store, const ChartView& vi
                           bottom + halfSize + 1, halfSize);
   };
   const int64_t count = store.Count();
-  const int spans = count >= ParallelSquaresFrom ? ThreadCount(view.drawingThreads) : 1;
+  const int spans = ChartWalkSpans(store, view);
   SquareCoverage coverage = newCoverage();
   SquareLists squares;
   if (spans == 1) {
@@ -392,6 +390,10 @@ std::string RoundDigits(std::string digits, int* intDigits, int decimals) {
 }
 
 }  // namespace
+
+int ChartWalkSpans(const PairStore& store, const ChartView& view) {
+  return store.Count() >= (int64_t{1} << 16) ? ThreadCount(view.drawingThreads) : 1;
+}
 
 RgbColor FadedColor(RgbColor color) {
   RgbColor faded = color & 0xFF000000u;
@@ -583,12 +585,9 @@ TirveshString FormatFixedPlain(double value, int decimals) {
 
 namespace {
 
-// 128-bit arithmetic for the exact conversion below (a GCC extension).
-__extension__ typedef unsigned __int128 Wide;
-
 // 10^0 to 10^21.
 struct PowersOfTen {
-  Wide power[22] = {};
+  WideUnsigned power[22] = {};
 
   constexpr PowersOfTen() {
     power[0] = 1;
@@ -598,16 +597,11 @@ struct PowersOfTen {
 
 constexpr PowersOfTen powersOfTen;
 
-// significand / 2^shift times 10^scale, rounded to the nearest integer,
-// ties to even, as the library rounds the digits it writes.
+// The value significand / 2^shift times 10^scale, rounded to the nearest
+// integer, ties to even, as the library rounds the digits it writes.
 // REQUIRES: significand < 2^53, 0 <= scale <= 21, 0 < shift < 128.
-uint64_t ScaledAndRounded(uint64_t significand, int shift, int scale) {
-  const Wide product = static_cast<Wide>(significand) * powersOfTen.power[scale];
-  Wide rounded = product >> shift;
-  const Wide rest = product & ((static_cast<Wide>(1) << shift) - 1);
-  const Wide half = static_cast<Wide>(1) << (shift - 1);
-  if (rest > half || (rest == half && (rounded & 1) != 0)) rounded++;
-  return static_cast<uint64_t>(rounded);
+uint64_t ScaledByPowerOfTen(uint64_t significand, int shift, int scale) {
+  return static_cast<uint64_t>(ScaledAndRounded(significand, shift, powersOfTen.power[scale]));
 }
 
 // Writes value (below 10^19) in decimal without leading zeros, at least
@@ -651,10 +645,10 @@ char* WriteCommonFixed(double value, int decimals, char* out) {
   // up to the next power of ten gives 10^15 and moves up too).
   const uint64_t limit = uint64_t{1000000000000000};
   int exponent = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
-  uint64_t written = ScaledAndRounded(significand, shift, 14 - exponent);
+  uint64_t written = ScaledByPowerOfTen(significand, shift, 14 - exponent);
   if (written >= limit) {
     exponent++;
-    written = ScaledAndRounded(significand, shift, 14 - exponent);
+    written = ScaledByPowerOfTen(significand, shift, 14 - exponent);
   }
   // value * 10^decimals, rounded on the written digits.
   const int dropped = 14 - exponent - decimals;

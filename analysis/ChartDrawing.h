@@ -49,6 +49,11 @@ struct ChartView {
   int drawingThreads = 0;
 };
 
+// The spans a walk over the pairs of store, topmost first, is cut into:
+// one per drawing thread of view, or the whole store when it holds fewer
+// than 65 536 pairs.
+int ChartWalkSpans(const PairStore& store, const ChartView& view);
+
 // Where the chart of view places a stored pair: IBS mean across and IBS
 // standard deviation up, or in the kinship view kinship across and IBS0
 // share up. False (and nothing set) for a pair the kinship view leaves out.

@@ -105,6 +105,12 @@ class SplitScratch {
 const size_t MaxScratchRecords = size_t{1} << 18;
 const size_t ScratchShare = 8;
 
+// The records of one thread's scratch copy when `threads` threads order n
+// records: as many as the largest range it splits, within both limits.
+size_t ScratchRecords(size_t largest, size_t n, int threads) {
+  return std::min({largest, MaxScratchRecords, n / ScratchShare / static_cast<size_t>(threads)});
+}
+
 void SortStage(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch);
 
 // Below this many records a range is sorted by comparison.
@@ -193,13 +199,6 @@ struct BucketTally {
       counts[b]++;
       lows[b] = key < lows[b] ? key : lows[b];
       highs[b] = key > highs[b] ? key : highs[b];
-    }
-  }
-  void Add(const BucketTally& other) {
-    for (size_t b = 0; b < counts.size(); b++) {
-      counts[b] += other.counts[b];
-      lows[b] = std::min(lows[b], other.lows[b]);
-      highs[b] = std::max(highs[b], other.highs[b]);
     }
   }
 };
@@ -432,7 +431,7 @@ void OrderPairsByScore(PairStore& store, int threads) {
     whole.high = std::max(whole.high, part.high);
   }
   if (n < LargeRange || whole.low == whole.high) {
-    SplitScratch scratch(std::min(n, MaxScratchRecords));
+    SplitScratch scratch(ScratchRecords(n, n, 1));
     SortStage(begin, begin + n, ScoreStage, &scratch);
     return;
   }
@@ -446,8 +445,7 @@ void OrderPairsByScore(PairStore& store, int threads) {
   const int bucketCount = static_cast<int>(split.counts.size());
   const std::vector<PairRecord*> starts = BucketStarts(begin, split.counts);
   const size_t largest = *std::max_element(split.counts.begin(), split.counts.end());
-  const size_t scratchRecords = std::min(
-      {largest, MaxScratchRecords, n / ScratchShare / static_cast<size_t>(threadCount)});
+  const size_t scratchRecords = ScratchRecords(largest, n, threadCount);
   std::atomic<int> filled{0};  // buckets the move has filled
   std::atomic<bool> moveFailed{false};
   std::atomic<int> nextBucket{0};

@@ -169,9 +169,6 @@ std::vector<int64_t> KeepReported(const PairStore& store, const ReportProjection
   return kept;
 }
 
-// Stores smaller than this are walked on one thread.
-const int64_t ParallelReportFrom = int64_t{1} << 16;
-
 }  // namespace
 
 // On several threads (the view's drawingThreads) each takes a span of the
@@ -203,7 +200,7 @@ std::vector<int64_t> ReportedPairs(const PairStore& store, const ChartView& view
     };
   };
   const int64_t count = store.Count();
-  const int spans = count >= ParallelReportFrom ? ThreadCount(view.drawingThreads) : 1;
+  const int spans = ChartWalkSpans(store, view);
   ReportCoverages coverages(ibs, kin, half);
   if (spans == 1) return KeepReported(store, ibs, kin, kinship, shownIn(0, count), coverages);
   std::vector<std::vector<int64_t>> spanKept(spans);

@@ -6,14 +6,12 @@
 #include <string_view>
 
 #include "analysis/PairList.h"
+#include "lib/ExactScaling.h"
 #include "pedigree/Person.h"
 
 namespace pelmark::batch {
 
 namespace {
-
-// 128-bit arithmetic for the exact conversion below (a GCC extension).
-__extension__ typedef unsigned __int128 Wide;
 
 // The two digits of 0 to 99, one after another ("00" to "99").
 struct TwoDigitTable {
@@ -61,13 +59,7 @@ char* WriteSixDecimals(double value, char* out, char* end) {
     return std::to_chars(out, end, value, std::chars_format::fixed, 6).ptr;
   }
   const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-  const Wide scaled = static_cast<Wide>(significand) * 1000000u;
-  Wide exact = scaled >> shift;
-  if (shift > 0) {
-    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
-    const Wide half = static_cast<Wide>(1) << (shift - 1);
-    if (rest > half || (rest == half && (exact & 1) != 0)) exact++;
-  }
+  const WideUnsigned exact = ScaledAndRounded(significand, shift, 1000000u);
   if (negative) *out++ = '-';
   // Values below about 1.8e13 have fewer than 2^64 millionths.
   uint64_t whole;
