@@ -73,6 +73,34 @@ inline __attribute__((always_inline)) void CountKinshipBody(const uint64_t* a1,
   counts->het2 = static_cast<uint32_t>(het2);
 }
 
+// The heterozygotes of two persons over the bit planes, for a pair whose
+// typed and IBS 0 counts are known already: heterozygous in both, and
+// heterozygous in the first (in the second) with the other typed. Three
+// popcounts a word where CountKinshipBody takes five.
+struct HeterozygoteCounts {
+  uint64_t both = 0;
+  uint64_t first = 0;
+  uint64_t second = 0;
+};
+
+inline __attribute__((always_inline)) void CountHeterozygotesBody(const uint64_t* a1,
+                                                                  const uint64_t* b1,
+                                                                  const uint64_t* a2,
+                                                                  const uint64_t* b2, int words,
+                                                                  HeterozygoteCounts* counts) {
+  uint64_t both = 0, first = 0, second = 0;
+  for (int w = 0; w < words; w++) {
+    const uint64_t hetero1 = a1[w] & ~b1[w];
+    const uint64_t hetero2 = a2[w] & ~b2[w];
+    both += __builtin_popcountll(hetero1 & hetero2);
+    first += __builtin_popcountll(hetero1 & (a2[w] | ~b2[w]));
+    second += __builtin_popcountll(hetero2 & (a1[w] | ~b1[w]));
+  }
+  counts->both = both;
+  counts->first = first;
+  counts->second = second;
+}
+
 // The rule on one marker's byte codes, without branches: adds whether both
 // are typed, and whether they share 0 or 2 alleles, to the counters.
 template <typename Counter>
@@ -131,6 +159,11 @@ inline __attribute__((always_inline)) void CountByteCodesBody(const uint8_t* x1,
                                                        const uint64_t* a2, const uint64_t* b2, \
                                                        int words, KinshipCounts* counts) {     \
     CountKinshipBody(a1, b1, a2, b2, words, counts);                                          \
+  }                                                                                           \
+  __attribute__((target(isa))) void CountHeterozygotes##name(                                 \
+      const uint64_t* a1, const uint64_t* b1, const uint64_t* a2, const uint64_t* b2,         \
+      int words, HeterozygoteCounts* counts) {                                                \
+    CountHeterozygotesBody(a1, b1, a2, b2, words, counts);                                    \
   }
 
 void CountPlanesBaseline(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2,
@@ -144,6 +177,10 @@ void CountByteCodesBaseline(const uint8_t* x1, const uint8_t* x2, const uint8_t*
 void CountKinshipBaseline(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2,
                           const uint64_t* b2, int words, KinshipCounts* counts) {
   CountKinshipBody(a1, b1, a2, b2, words, counts);
+}
+void CountHeterozygotesBaseline(const uint64_t* a1, const uint64_t* b1, const uint64_t* a2,
+                                const uint64_t* b2, int words, HeterozygoteCounts* counts) {
+  CountHeterozygotesBody(a1, b1, a2, b2, words, counts);
 }
 #if defined(__x86_64__)
 PELMARK_KERNEL_VARIANT(Popcnt, "popcnt")
@@ -174,17 +211,23 @@ struct IbsKernelSet {
                 PlaneCounts*);
   void (*kinship)(const uint64_t*, const uint64_t*, const uint64_t*, const uint64_t*, int,
                   KinshipCounts*);
+  void (*heterozygotes)(const uint64_t*, const uint64_t*, const uint64_t*, const uint64_t*, int,
+                        HeterozygoteCounts*);
 };
 
 namespace {
 
 const IbsKernelSet kernelSets[] = {
 #if defined(__x86_64__)
-    {"avx512", RunsAvx512, CountPlanesAvx512, CountByteCodesAvx512, CountKinshipAvx512},
-    {"avx2", RunsAvx2, CountPlanesAvx2, CountByteCodesAvx2, CountKinshipAvx2},
-    {"popcnt", RunsPopcnt, CountPlanesPopcnt, CountByteCodesPopcnt, CountKinshipPopcnt},
+    {"avx512", RunsAvx512, CountPlanesAvx512, CountByteCodesAvx512, CountKinshipAvx512,
+     CountHeterozygotesAvx512},
+    {"avx2", RunsAvx2, CountPlanesAvx2, CountByteCodesAvx2, CountKinshipAvx2,
+     CountHeterozygotesAvx2},
+    {"popcnt", RunsPopcnt, CountPlanesPopcnt, CountByteCodesPopcnt, CountKinshipPopcnt,
+     CountHeterozygotesPopcnt},
 #endif
-    {"baseline", RunsBaseline, CountPlanesBaseline, CountByteCodesBaseline, CountKinshipBaseline},
+    {"baseline", RunsBaseline, CountPlanesBaseline, CountByteCodesBaseline, CountKinshipBaseline,
+     CountHeterozygotesBaseline},
 };
 
 // The processor's feature flags are set once, before main, by the
@@ -238,12 +281,28 @@ IbsCounts CountWith(const IbsKernelSet& kernels, const GenotypeMatrix& matrix, i
   return counts;
 }
 
-KinshipCounts KinshipWith(const IbsKernelSet& kernels, const GenotypeMatrix& matrix, int p1, int p2) {
+// The kinship counts; ibs, when given, are the pair's IBS counts over every
+// marker.
+KinshipCounts KinshipWith(const IbsKernelSet& kernels, const GenotypeMatrix& matrix, int p1, int p2,
+                          const IbsCounts* ibs) {
   KinshipCounts counts;
   const int words = matrix.Words();
   if (words == 0) return counts;
   const uint64_t* planes1 = matrix.Planes(p1);
   const uint64_t* planes2 = matrix.Planes(p2);
+  if (ibs != nullptr && matrix.MultiallelicMarkers() == 0) {
+    // Every marker is biallelic: the IBS counts are those of these markers
+    // and give the typed ones and the opposite homozygotes.
+    HeterozygoteCounts heterozygotes;
+    kernels.heterozygotes(planes1, planes1 + words, planes2, planes2 + words, words,
+                          &heterozygotes);
+    counts.markers = ibs->Markers();
+    counts.ibs0 = ibs->ibs0;
+    counts.hethet = static_cast<uint32_t>(heterozygotes.both);
+    counts.het1 = static_cast<uint32_t>(heterozygotes.first - heterozygotes.both);
+    counts.het2 = static_cast<uint32_t>(heterozygotes.second - heterozygotes.both);
+    return counts;
+  }
   kernels.kinship(planes1, planes1 + words, planes2, planes2 + words, words, &counts);
   return counts;
 }
@@ -296,7 +355,12 @@ IbsCounts IbsCounter::Count(const GenotypeMatrix& matrix, int p1, int p2) const 
 }
 
 KinshipCounts IbsCounter::Kinship(const GenotypeMatrix& matrix, int p1, int p2) const {
-  return KinshipWith(*kernels, matrix, p1, p2);
+  return KinshipWith(*kernels, matrix, p1, p2, nullptr);
+}
+
+KinshipCounts IbsCounter::Kinship(const GenotypeMatrix& matrix, int p1, int p2,
+                                  const IbsCounts& ibs) const {
+  return KinshipWith(*kernels, matrix, p1, p2, &ibs);
 }
 
 const char* ActiveKernel() { return BestKernels().name; }
@@ -332,17 +396,17 @@ IbsCounts CountIbsPlain(const GenotypeMatrix& matrix, int p1, int p2) {
 }
 
 KinshipCounts CountKinship(const GenotypeMatrix& matrix, int p1, int p2) {
-  return KinshipWith(BestKernels(), matrix, p1, p2);
+  return KinshipWith(BestKernels(), matrix, p1, p2, nullptr);
 }
 
 KinshipCounts CountKinshipWithKernel(const std::string& name, const GenotypeMatrix& matrix,
-                                     int p1, int p2) {
+                                     int p1, int p2, const IbsCounts* ibs) {
   for (const IbsKernelSet& kernels : kernelSets) {
     if (name == kernels.name && ProcessorRuns(kernels)) {
-      return KinshipWith(kernels, matrix, p1, p2);
+      return KinshipWith(kernels, matrix, p1, p2, ibs);
     }
   }
-  return CountKinship(matrix, p1, p2);
+  return KinshipWith(BestKernels(), matrix, p1, p2, ibs);
 }
 
 KinshipCounts CountKinshipPlain(const GenotypeMatrix& matrix, int p1, int p2) {

@@ -2,7 +2,9 @@
 // the markers typed in both split by IBS count (0, 1 or 2).
 //
 // A second kernel counts, over the biallelic markers alone, what the
-// KING-robust kinship of the pair needs (KinshipCounts).
+// KING-robust kinship of the pair needs (KinshipCounts); a third counts only
+// the heterozygotes, for pairs whose IBS counts are known on a matrix
+// without multiallelic markers.
 //
 // The rule is IbsCount's for every marker: on the bit planes it is worked
 // out 64 markers at a time with AND, XOR and popcount; multiallelic markers
@@ -55,6 +57,12 @@ class IbsCounter {
   IbsCounter();
   IbsCounts Count(const GenotypeMatrix& matrix, int p1, int p2) const;
   KinshipCounts Kinship(const GenotypeMatrix& matrix, int p1, int p2) const;
+  // The same for a pair whose IBS counts (over every marker) are known: on
+  // a matrix of biallelic markers only, they give the typed markers and the
+  // IBS 0 count, and only the heterozygotes are counted, which takes a
+  // good deal less work.
+  KinshipCounts Kinship(const GenotypeMatrix& matrix, int p1, int p2,
+                        const IbsCounts& ibs) const;
 
  private:
   const IbsKernelSet* kernels;
@@ -75,11 +83,12 @@ IbsCounts CountIbsWithKernel(const std::string& name, const GenotypeMatrix& matr
 IbsCounts CountIbsPlain(const GenotypeMatrix& matrix, int p1, int p2);
 
 // The kinship counts of persons p1 and p2, with the active variant, with the
-// named one (for tests, as CountIbsWithKernel), and marker by marker from
-// the decoded genotypes (the reference, slow).
+// named one (for tests, as CountIbsWithKernel; given the pair's IBS counts,
+// as IbsCounter::Kinship with them), and marker by marker from the decoded
+// genotypes (the reference, slow).
 KinshipCounts CountKinship(const GenotypeMatrix& matrix, int p1, int p2);
 KinshipCounts CountKinshipWithKernel(const std::string& name, const GenotypeMatrix& matrix,
-                                     int p1, int p2);
+                                     int p1, int p2, const IbsCounts* ibs = nullptr);
 KinshipCounts CountKinshipPlain(const GenotypeMatrix& matrix, int p1, int p2);
 
 }  // namespace pelmark

@@ -36,8 +36,12 @@ double Share(uint32_t part, uint32_t markers) {
 KinshipCounts KinshipCountsOf(const IbsCounter& counter, const PairStore& store,
                               const PairRecord& record) {
   if (store.genotypes == nullptr) return KinshipCounts();
+  IbsCounts ibs;
+  ibs.ibs0 = record.markers - record.ibs1 - record.ibs2;
+  ibs.ibs1 = record.ibs1;
+  ibs.ibs2 = record.ibs2;
   return counter.Kinship(*store.genotypes, static_cast<int>(record.person1),
-                         static_cast<int>(record.person2));
+                         static_cast<int>(record.person2), ibs);
 }
 
 }  // namespace

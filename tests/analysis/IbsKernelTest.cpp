@@ -148,8 +148,13 @@ TEST(IbsKernel, EveryVariantAgreesWithThePlainRuleOnRandomMatrices) {
         const auto kinship = genotypes.ExpectedKinship(j, k);
         EXPECT_EQ(Of(CountKinship(matrix, j, k)), kinship);
         EXPECT_EQ(Of(CountKinshipPlain(matrix, j, k)), kinship);
+        // Given the pair's IBS counts too (used only without multiallelic
+        // markers, which these counts include).
+        IbsCounts ibs;
+        ibs.ibs0 = expected[0], ibs.ibs1 = expected[1], ibs.ibs2 = expected[2];
         for (const std::string& kernel : kernels) {
           EXPECT_EQ(Of(CountKinshipWithKernel(kernel, matrix, j, k)), kinship) << kernel;
+          EXPECT_EQ(Of(CountKinshipWithKernel(kernel, matrix, j, k, &ibs)), kinship) << kernel;
         }
       }
     }
