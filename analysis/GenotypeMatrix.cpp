@@ -1,6 +1,8 @@
 #include "analysis/GenotypeMatrix.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -18,12 +20,59 @@ namespace {
 // Every bit of a word whose markers are all untyped: A=0, B=1.
 const uint64_t AllUntypedB = ~uint64_t{0};
 
+// Alleles below this are kept as bits where a marker has more than two;
+// nearly every allele of a multiallelic marker (microsatellite repeat
+// counts and fragment lengths) is.
+const int SmallAlleles = 1024;
+
+// The third and later alleles of one marker: small ones as bits, others in
+// a sorted list.
+struct MoreAlleles {
+  uint64_t small[SmallAlleles / 64] = {};
+  std::vector<int> large;
+
+  void Add(int allele) {
+    if (allele < SmallAlleles) {
+      small[allele / 64] |= uint64_t{1} << (allele % 64);
+      return;
+    }
+    auto at = std::lower_bound(large.begin(), large.end(), allele);
+    if (at == large.end() || *at != allele) large.insert(at, allele);
+  }
+
+  bool Has(int allele) const {
+    if (allele < SmallAlleles) return (small[allele / 64] >> (allele % 64)) & 1;
+    return std::binary_search(large.begin(), large.end(), allele);
+  }
+
+  void AppendTo(std::vector<int>* list) const {
+    for (int w = 0; w < SmallAlleles / 64; w++) {
+      for (uint64_t bits = small[w]; bits != 0; bits &= bits - 1) {
+        list->push_back(w * 64 + __builtin_ctzll(bits));
+      }
+    }
+    list->insert(list->end(), large.begin(), large.end());
+  }
+};
+
 // The alleles seen at each marker by one part of the persons. Nearly every
 // marker has one or two alleles, so the first two are kept in flat arrays
-// and compared with directly; only a third allele goes into a sorted list.
+// and compared with directly; a third allele goes into the marker's
+// MoreAlleles, made when first needed.
 // Allele 0 never occurs in a typed genotype, so it marks an empty place.
 struct AllelesSeen {
   explicit AllelesSeen(size_t markers) : first(markers, 0), second(markers, 0), more(markers) {}
+
+  bool Has(size_t m, int allele) const {
+    return allele == first[m] || allele == second[m] || (more[m] && more[m]->Has(allele));
+  }
+
+  // Notes the typed genotype's alleles unless both were seen.
+  void NoteGenotype(size_t m, int allele1, int allele2) {
+    if (Has(m, allele1) && Has(m, allele2)) return;
+    Note(m, allele1);
+    Note(m, allele2);
+  }
 
   void Note(size_t m, int allele) {
     if (allele == first[m] || allele == second[m]) return;
@@ -32,14 +81,13 @@ struct AllelesSeen {
     } else if (second[m] == 0) {
       second[m] = allele;
     } else {
-      std::vector<int>& list = more[m];
-      auto at = std::lower_bound(list.begin(), list.end(), allele);
-      if (at == list.end() || *at != allele) list.insert(at, allele);
+      if (!more[m]) more[m] = std::make_unique<MoreAlleles>();
+      more[m]->Add(allele);
     }
   }
 
   std::vector<int> first, second;
-  std::vector<std::vector<int>> more;
+  std::vector<std::unique_ptr<MoreAlleles>> more;
 };
 
 // True when the indexes are a run of consecutive registry indexes, so that
@@ -109,11 +157,12 @@ __attribute__((target("avx2"))) size_t NoteAllelesAvx2(const AllelePair* g, size
     const __m256i seen2 =
         _mm256_or_si256(_mm256_cmpeq_epi32(a2, first), _mm256_cmpeq_epi32(a2, second));
     const __m256i known = _mm256_or_si256(untyped, _mm256_and_si256(seen1, seen2));
-    if (_mm256_movemask_epi8(known) == -1) continue;
-    for (size_t k = m; k < m + 8; k++) {
-      if (!g[k].IsTyped()) continue;
-      seen.Note(k, g[k].allele1);
-      seen.Note(k, g[k].allele2);
+    // The genotypes whose alleles are not both among the first two seen:
+    // new alleles, or those of a marker with more than two.
+    for (uint32_t unknown = ~_mm256_movemask_ps(_mm256_castsi256_ps(known)) & 0xff; unknown != 0;
+         unknown &= unknown - 1) {
+      const size_t k = m + __builtin_ctz(unknown);
+      seen.NoteGenotype(k, g[k].allele1, g[k].allele2);
     }
   }
   return m;
@@ -131,7 +180,8 @@ std::vector<std::vector<int>> DistinctAlleles(const Pedigree& pedigree,
   const size_t markers = markerIndexes.size();
   const int persons = pedigree.personCount;
   const int parts = std::max(1, std::min(threads, persons));
-  std::vector<AllelesSeen> seen(parts, AllelesSeen(markers));
+  std::vector<AllelesSeen> seen;
+  for (int part = 0; part < parts; part++) seen.emplace_back(markers);
   const bool vectors = Contiguous(markerIndexes) && HasAvx2();
   RunTasks(parts, parts, [&](int64_t part) {
     AllelesSeen& mine = seen[part];
@@ -150,8 +200,7 @@ std::vector<std::vector<int>> DistinctAlleles(const Pedigree& pedigree,
         const bool seen1 = (a1 == mine.first[m]) | (a1 == mine.second[m]);
         const bool seen2 = (a2 == mine.first[m]) | (a2 == mine.second[m]);
         if (untyped | (seen1 & seen2)) continue;
-        mine.Note(m, a1);
-        mine.Note(m, a2);
+        mine.NoteGenotype(m, a1, a2);
       }
     }
   });
@@ -161,7 +210,7 @@ std::vector<std::vector<int>> DistinctAlleles(const Pedigree& pedigree,
     for (const AllelesSeen& part : seen) {
       if (part.first[m] != 0) list.push_back(part.first[m]);
       if (part.second[m] != 0) list.push_back(part.second[m]);
-      list.insert(list.end(), part.more[m].begin(), part.more[m].end());
+      if (part.more[m]) part.more[m]->AppendTo(&list);
     }
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -174,6 +223,51 @@ uint32_t AlleleCode(const std::vector<int>& list, int allele) {
   return static_cast<uint32_t>(std::lower_bound(list.begin(), list.end(), allele) - list.begin() +
                                1);
 }
+
+// The codes of the alleles of the multiallelic markers (AlleleCode), looked
+// up in a table over each marker's range of alleles where that range is
+// short (repeat counts and fragment lengths lie close together), else
+// searched for in its list. (Hot: twice per multiallelic genotype.)
+class AlleleCoder {
+ public:
+  // lists: the sorted allele lists of the multiallelic markers, in order.
+  explicit AlleleCoder(std::vector<const std::vector<int>*> lists) : lists(std::move(lists)) {
+    const size_t maxTableEntries = size_t{1} << 24;
+    for (const std::vector<int>* list : this->lists) {
+      Range range;
+      const int64_t span = int64_t{list->back()} - list->front() + 1;
+      if (span <= SmallAlleles && codes.size() + static_cast<size_t>(span) <= maxTableEntries) {
+        range.low = list->front();
+        range.span = static_cast<int>(span);
+        range.start = codes.size();
+        codes.resize(codes.size() + static_cast<size_t>(span), 0);
+        for (size_t i = 0; i < list->size(); i++) {
+          codes[range.start + static_cast<size_t>((*list)[i] - range.low)] =
+              static_cast<uint32_t>(i + 1);
+        }
+      }
+      ranges.push_back(range);
+    }
+  }
+
+  uint32_t Code(int marker, int allele) const {
+    const Range& range = ranges[static_cast<size_t>(marker)];
+    const int64_t place = int64_t{allele} - range.low;
+    if (place >= 0 && place < range.span) return codes[range.start + static_cast<size_t>(place)];
+    return AlleleCode(*lists[static_cast<size_t>(marker)], allele);
+  }
+
+ private:
+  struct Range {
+    int low = 0;
+    int span = 0;  // 0: no table
+    size_t start = 0;
+  };
+
+  std::vector<const std::vector<int>*> lists;
+  std::vector<Range> ranges;
+  std::vector<uint32_t> codes;
+};
 
 // Writes one person's A and B planes (words words each) from its genotypes
 // at the biallelic markers, each word built in registers and stored once.
@@ -325,6 +419,9 @@ GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
 
   const int biallelic = static_cast<int>(biallelicIndexes.size());
   const int multiallelic = static_cast<int>(multiallelicIndexes.size());
+  std::vector<const std::vector<int>*> multiallelicAlleles;
+  for (size_t list : multiallelicLists) multiallelicAlleles.push_back(&alleles[list]);
+  const AlleleCoder coder(std::move(multiallelicAlleles));
   const bool vectors = Contiguous(biallelicIndexes) && HasAvx2();
   // Every word of the planes is written below.
   GenotypeMatrix matrix(PlanesUnset(), n, biallelic, multiallelic, static_cast<int>(maxAlleles));
@@ -345,8 +442,7 @@ GenotypeMatrix GenotypeMatrix::FromPedigree(const Pedigree& pedigree,
       for (int m = 0; m < multiallelic; m++) {
         const AllelePair& g = genotypes[multiallelicIndexes[m]];
         if (!g.IsTyped()) continue;
-        const std::vector<int>& list = alleles[multiallelicLists[m]];
-        matrix.SetMultiallelic(p, m, AlleleCode(list, g.allele1), AlleleCode(list, g.allele2));
+        matrix.SetMultiallelic(p, m, coder.Code(m, g.allele1), coder.Code(m, g.allele2));
       }
     }
   });

@@ -247,18 +247,20 @@ struct LoadedPedigree {
 
 // Markers: two alleles; four alleles; untyped everywhere; one allele;
 // two alleles with large numbers; two alleles in typed genotypes and a
-// third only in half-typed ones (0/5, 5/0); three alleles.
+// third only in half-typed ones (0/5, 5/0); three alleles; four alleles
+// too far apart for a table of their codes, two of them past the small
+// alleles kept as bits.
 TEST(GenotypeMatrixFromPedigree, CountsWhatThePersonsGenotypesGive) {
   LoadedPedigree loaded(
-      "1 a 0 0 1 1/2 1/2 0/0 7/7 250/17 1/2 1/2\n"
-      "1 b 0 0 2 2/2 3/4 0/0 7/7 17/17 0/5 2/3\n"
-      "1 c a b 1 0/5 4/1 0/0 0/0 17/250 2/2 3/1\n"
-      "1 d a b 2 1/1 2/3 0/0 7/7 250/250 5/0 0/0\n"
-      "2 e 0 0 1 2/1 4/4 0/0 7/7 0/0 1/1 3/3\n"
-      "2 f 0 0 2 0/0 1/3 0/0 7/0 17/250 2/1 2/2\n",
-      7);
+      "1 a 0 0 1 1/2 1/2 0/0 7/7 250/17 1/2 1/2 3/5000\n"
+      "1 b 0 0 2 2/2 3/4 0/0 7/7 17/17 0/5 2/3 1023/1024\n"
+      "1 c a b 1 0/5 4/1 0/0 0/0 17/250 2/2 3/1 5000/1024\n"
+      "1 d a b 2 1/1 2/3 0/0 7/7 250/250 5/0 0/0 3/3\n"
+      "2 e 0 0 1 2/1 4/4 0/0 7/7 0/0 1/1 3/3 1024/3\n"
+      "2 f 0 0 2 0/0 1/3 0/0 7/0 17/250 2/1 2/2 5000/5000\n",
+      8);
   EXPECT_EQ(loaded.matrix.BiallelicMarkers(), 5);
-  EXPECT_EQ(loaded.matrix.MultiallelicMarkers(), 2);
+  EXPECT_EQ(loaded.matrix.MultiallelicMarkers(), 3);
   loaded.ExpectMatrixCountsThePersonsGenotypes();
 }
 
