@@ -232,7 +232,7 @@ class AlleleCoder {
  public:
   // lists: the sorted allele lists of the multiallelic markers, in order.
   explicit AlleleCoder(std::vector<const std::vector<int>*> lists) : lists(std::move(lists)) {
-    const size_t maxTableEntries = size_t{1} << 24;
+    const size_t maxTableEntries = size_t{1} << 22;  // 16 MiB at most
     for (const std::vector<int>* list : this->lists) {
       Range range;
       const int64_t span = int64_t{list->back()} - list->front() + 1;
