@@ -32,16 +32,21 @@ double Share(uint32_t part, uint32_t markers) {
   return markers == 0 ? NotANumber : static_cast<double>(part) / markers;
 }
 
-// The kinship of a pair from the genotypes, or no kinship without them.
-KinshipCounts KinshipCountsOf(const IbsCounter& counter, const PairStore& store,
-                              const PairRecord& record) {
-  if (store.genotypes == nullptr) return KinshipCounts();
+// The IBS counts a stored pair keeps (IBS 0 is what the other two leave).
+IbsCounts IbsCountsOf(const PairRecord& record) {
   IbsCounts ibs;
   ibs.ibs0 = record.markers - record.ibs1 - record.ibs2;
   ibs.ibs1 = record.ibs1;
   ibs.ibs2 = record.ibs2;
+  return ibs;
+}
+
+// The kinship of a pair from the genotypes, or no kinship without them.
+KinshipCounts KinshipCountsOf(const IbsCounter& counter, const PairStore& store,
+                              const PairRecord& record) {
+  if (store.genotypes == nullptr) return KinshipCounts();
   return counter.Kinship(*store.genotypes, static_cast<int>(record.person1),
-                         static_cast<int>(record.person2), ibs);
+                         static_cast<int>(record.person2), IbsCountsOf(record));
 }
 
 }  // namespace
@@ -153,9 +158,7 @@ void EvidenceSource::Prefetch(const PairRecord& record) const {
 
 PairEvidence EvidenceSource::Of(const PairRecord& record) const {
   PairEvidence evidence;
-  evidence.ibs.ibs1 = record.ibs1;
-  evidence.ibs.ibs2 = record.ibs2;
-  evidence.ibs.ibs0 = record.markers - record.ibs1 - record.ibs2;
+  evidence.ibs = IbsCountsOf(record);
   evidence.kin = KinshipCountsOf(counter, store, record);
   evidence.hethetShare = Share(evidence.kin.hethet, evidence.kin.markers);
   evidence.ibs0Share = Share(evidence.kin.ibs0, evidence.kin.markers);
