@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -75,23 +76,32 @@ Range KeyRange(PairRecord* begin, PairRecord* end) {
   return Range{begin, end, low, high};
 }
 
-// Room for a copy of the records of one range, which lets a split write
-// each record straight to its bucket instead of moving records along
-// chains of swaps, where each step waits on the record it just read. Each
+// A record's key and its place in the range being sorted: what the key
+// sort below moves about in place of the 32-byte record.
+struct KeyedIndex {
+  uint64_t key;
+  uint64_t index;
+};
+
+// Room for the key sort of one range: its keys and places twice over (each
+// pass of the sort reads one array and writes the other), then the records
+// gathered in their new order. The second array of keys lies where the
+// records are gathered, which happens only once the keys are sorted. Each
 // thread has its own; ranges larger than it are split in place.
-class SplitScratch {
+class SortScratch {
  public:
-  explicit SplitScratch(size_t capacity)
-      : bytes(std::make_unique_for_overwrite<unsigned char[]>(capacity * sizeof(PairRecord))),
+  static constexpr size_t BytesPerRecord = sizeof(KeyedIndex) + sizeof(PairRecord);
+
+  explicit SortScratch(size_t capacity)
+      : bytes(std::make_unique_for_overwrite<unsigned char[]>(capacity * BytesPerRecord)),
         capacity(capacity) {}
 
   bool Holds(size_t records) const { return records <= capacity; }
-  // Copies the records of [begin, end) here and returns the copy.
-  // REQUIRES: Holds(end - begin).
-  const PairRecord* CopyOf(const PairRecord* begin, const PairRecord* end) {
-    std::memcpy(bytes.get(), static_cast<const void*>(begin),
-                static_cast<size_t>(end - begin) * sizeof(PairRecord));
-    return reinterpret_cast<const PairRecord*>(bytes.get());
+  // The arrays for a range of n records. REQUIRES: Holds(n).
+  KeyedIndex* Keys() { return reinterpret_cast<KeyedIndex*>(bytes.get()); }
+  KeyedIndex* SpareKeys() { return reinterpret_cast<KeyedIndex*>(Gathered()); }
+  PairRecord* Gathered() {
+    return reinterpret_cast<PairRecord*>(bytes.get() + capacity * sizeof(KeyedIndex));
   }
 
  private:
@@ -99,19 +109,21 @@ class SplitScratch {
   size_t capacity;
 };
 
-// The largest scratch copy a thread takes (8 MiB), and the share of the
-// records that all threads' copies together may hold (an eighth: 4 bytes
-// a stored pair, however many cores).
-const size_t MaxScratchRecords = size_t{1} << 18;
+// The largest scratch a thread takes (16 MiB), and the share of the records'
+// memory that all threads' scratch together may take (an eighth: 4 bytes a
+// stored pair, however many cores).
+const size_t MaxScratchBytes = size_t{16} << 20;
 const size_t ScratchShare = 8;
 
-// The records of one thread's scratch copy when `threads` threads order n
-// records: as many as the largest range it splits, within both limits.
+// The records of one thread's scratch when `threads` threads order n
+// records: as many as the largest range it sorts, within both limits.
 size_t ScratchRecords(size_t largest, size_t n, int threads) {
-  return std::min({largest, MaxScratchRecords, n / ScratchShare / static_cast<size_t>(threads)});
+  const size_t shareBytes = n * sizeof(PairRecord) / ScratchShare / static_cast<size_t>(threads);
+  return std::min({largest, MaxScratchBytes / SortScratch::BytesPerRecord,
+                   shareBytes / SortScratch::BytesPerRecord});
 }
 
-void SortStage(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch);
+void SortStage(PairRecord* begin, PairRecord* end, int stage, SortScratch* scratch);
 
 // Below this many records a range is sorted by comparison.
 const size_t SmallRange = 64;
@@ -158,7 +170,7 @@ void SettleSmallTie(PairRecord* begin, PairRecord* end, int stage) {
 
 // Puts records that are equal in the stage's key in order by the keys
 // after it.
-void SettleTie(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch) {
+void SettleTie(PairRecord* begin, PairRecord* end, int stage, SortScratch* scratch) {
   if (static_cast<size_t>(end - begin) <= SmallRange) {
     SettleSmallTie(begin, end, stage);
     return;
@@ -238,33 +250,6 @@ std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size
   return bucketEnd;
 }
 
-// As MoveToBuckets, through a copy of the range in scratch: every record
-// is written once, straight to its bucket, in the order of the copy.
-template <typename Bucket>
-std::vector<PairRecord*> ScatterToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
-                                          const Bucket& bucketOf, SplitScratch* scratch) {
-  std::vector<PairRecord*> next = BucketStarts(begin, counts);
-  std::vector<PairRecord*> bucketEnd(next.begin() + 1, next.end());
-  const PairRecord* copy = scratch->CopyOf(begin, next.back());
-  const PairRecord* const copyEnd = copy + (next.back() - begin);
-  for (; copy != copyEnd; copy++) *next[bucketOf(KeyOf(*copy))]++ = *copy;
-  return bucketEnd;
-}
-
-// Puts the records of a range into their buckets, through scratch when it
-// is given and holds them, in place otherwise; returns the end of each
-// bucket.
-template <typename Bucket>
-std::vector<PairRecord*> IntoBuckets(PairRecord* begin, const std::vector<size_t>& counts,
-                                     const Bucket& bucketOf, SplitScratch* scratch) {
-  size_t n = 0;
-  for (size_t count : counts) n += count;
-  if (scratch != nullptr && scratch->Holds(n)) {
-    return ScatterToBuckets(begin, counts, bucketOf, scratch);
-  }
-  return MoveToBuckets(begin, counts, bucketOf);
-}
-
 // Ranges of at least this many records are split by frequency (below).
 const size_t LargeRange = size_t{1} << 16;
 // Buckets a large range is split into: few enough streams of records for
@@ -330,11 +315,10 @@ FrequencySplit PlanFrequencySplit(Range range, int differing, int threads) {
 
 // Splits a large range by frequency; the buckets that still need sorting
 // go to *pending.
-void SplitByFrequency(Range range, int differing, std::vector<Range>* pending,
-                      SplitScratch* scratch) {
+void SplitByFrequency(Range range, int differing, std::vector<Range>* pending) {
   const FrequencySplit split = PlanFrequencySplit(range, differing, 1);
-  const std::vector<PairRecord*> bucketEnd = IntoBuckets(
-      range.begin, split.counts, [&](uint64_t key) { return split.BucketOf(key); }, scratch);
+  const std::vector<PairRecord*> bucketEnd =
+      MoveToBuckets(range.begin, split.counts, [&](uint64_t key) { return split.BucketOf(key); });
   PairRecord* begin = range.begin;
   for (PairRecord* end : bucketEnd) {
     // Its keys are found when it is taken up, on the thread that sorts it.
@@ -349,7 +333,7 @@ void SplitByFrequency(Range range, int differing, std::vector<Range>* pending,
 // counting pass also finds each bucket's least and greatest key. The
 // buckets that still need sorting go to *pending; a range whose keys are
 // all equal is settled by the keys after them.
-void Split(Range range, int stage, std::vector<Range>* pending, SplitScratch* scratch) {
+void Split(Range range, int stage, std::vector<Range>* pending, SortScratch* scratch) {
   if (range.low == range.high) {
     SettleTie(range.begin, range.end, stage, scratch);
     return;
@@ -358,7 +342,7 @@ void Split(Range range, int stage, std::vector<Range>* pending, SplitScratch* sc
   const int differing = 64 - __builtin_clzll(low ^ range.high);  // bits below the shared prefix
   const size_t n = static_cast<size_t>(range.end - range.begin);
   if (n >= LargeRange) {
-    SplitByFrequency(range, differing, pending, scratch);
+    SplitByFrequency(range, differing, pending);
     return;
   }
   const int digitBits = DigitBits(n);
@@ -368,7 +352,7 @@ void Split(Range range, int stage, std::vector<Range>* pending, SplitScratch* sc
   auto digit = [&](uint64_t key) { return static_cast<int>((key >> shift) - (low >> shift)); };
   BucketTally tally(buckets);
   tally.Add(range.begin, range.end, digit);
-  const std::vector<PairRecord*> bucketEnd = IntoBuckets(range.begin, tally.counts, digit, scratch);
+  const std::vector<PairRecord*> bucketEnd = MoveToBuckets(range.begin, tally.counts, digit);
   PairRecord* begin = range.begin;
   for (int b = 0; b < buckets; b++) {
     if (bucketEnd[b] - begin > 1) {
@@ -378,25 +362,128 @@ void Split(Range range, int stage, std::vector<Range>* pending, SplitScratch* sc
   }
 }
 
+// Keys sorted by insertion: runs of at most this many.
+const size_t ShortKeyRun = 16;
+// The most bits one counting pass of the key sort sorts on (2 048 counters).
+const int MaxDigitBits = 11;
+
+void InsertionSortKeys(KeyedIndex* keys, size_t n) {
+  for (size_t i = 1; i < n; i++) {
+    const KeyedIndex item = keys[i];
+    size_t j = i;
+    for (; j > 0 && keys[j - 1].key > item.key; j--) keys[j] = keys[j - 1];
+    keys[j] = item;
+  }
+}
+
+// One stable counting pass: moves from[0, n) to `to` in order of
+// digit(key), given how many keys have each digit.
+template <typename Digit>
+void MoveKeysByDigit(const KeyedIndex* from, KeyedIndex* to, size_t n,
+                     const std::vector<size_t>& counts, const Digit& digit) {
+  std::vector<size_t> next(counts.size());
+  size_t start = 0;
+  for (size_t d = 0; d < counts.size(); d++) {
+    next[d] = start;
+    start += counts[d];
+  }
+  for (size_t i = 0; i < n; i++) to[next[digit(from[i].key)]++] = from[i];
+}
+
+// Sorts keys[0, n) by key, keeping the order of equal keys, with room for n
+// more in spare. One or two counting passes sort on the highest bits in
+// which the keys differ, about two values of them per key, so that nearly
+// every key is left alone in its run of equal bits; the runs that are not
+// are sorted the same way in turn, short ones by insertion.
+void SortKeys(KeyedIndex* keys, KeyedIndex* spare, size_t n) {
+  if (n <= ShortKeyRun) {
+    InsertionSortKeys(keys, n);
+    return;
+  }
+  uint64_t low = ~uint64_t{0}, high = 0;
+  for (size_t i = 0; i < n; i++) {
+    low = std::min(low, keys[i].key);
+    high = std::max(high, keys[i].key);
+  }
+  if (low == high) return;
+  const int differing = 64 - __builtin_clzll(low ^ high);
+  const int bits = std::min({differing, static_cast<int>(std::bit_width(n)) + 1, 2 * MaxDigitBits});
+  const int lowBits = bits > MaxDigitBits ? bits / 2 : 0;
+  const int highBits = bits - lowBits;
+  const int shift = differing - bits;
+  auto lowDigit = [&](uint64_t key) { return (key >> shift) & ((uint64_t{1} << lowBits) - 1); };
+  auto highDigit = [&](uint64_t key) {
+    return (key >> (shift + lowBits)) & ((uint64_t{1} << highBits) - 1);
+  };
+  std::vector<size_t> lowCounts(size_t{1} << lowBits, 0), highCounts(size_t{1} << highBits, 0);
+  for (size_t i = 0; i < n; i++) {
+    lowCounts[lowDigit(keys[i].key)]++;
+    highCounts[highDigit(keys[i].key)]++;
+  }
+  if (lowBits > 0) {
+    MoveKeysByDigit(keys, spare, n, lowCounts, lowDigit);
+    MoveKeysByDigit(spare, keys, n, highCounts, highDigit);
+  } else {
+    MoveKeysByDigit(keys, spare, n, highCounts, highDigit);
+    std::memcpy(static_cast<void*>(keys), spare, n * sizeof(KeyedIndex));
+  }
+  if (bits == differing) return;  // each run holds equal keys
+  for (size_t run = 0; run < n;) {
+    size_t runEnd = run + 1;
+    while (runEnd < n && (keys[runEnd].key >> shift) == (keys[run].key >> shift)) runEnd++;
+    if (runEnd - run > 1) SortKeys(keys + run, spare + run, runEnd - run);
+    run = runEnd;
+  }
+}
+
+// Puts each run of records with equal keys in [begin, end), which is in
+// order by key, in order by the keys after it.
+void SettleTies(PairRecord* begin, PairRecord* end, int stage, SortScratch* scratch) {
+  for (PairRecord* run = begin; run != end;) {
+    PairRecord* runEnd = run + 1;
+    while (runEnd != end && KeyOf(*runEnd) == KeyOf(*run)) runEnd++;
+    if (runEnd - run > 1) SettleTie(run, runEnd, stage, scratch);
+    run = runEnd;
+  }
+}
+
+// Sorts a range that the scratch holds by way of its keys: the keys with
+// the records' places are sorted (16 bytes moved a pass, not 32), each
+// record is then copied once to its place, and each run of equal keys is
+// put in order by the keys after it.
+void SortThroughKeys(PairRecord* begin, PairRecord* end, int stage, SortScratch* scratch) {
+  const size_t n = static_cast<size_t>(end - begin);
+  KeyedIndex* keys = scratch->Keys();
+  for (size_t i = 0; i < n; i++) keys[i] = KeyedIndex{KeyOf(begin[i]), i};
+  SortKeys(keys, scratch->SpareKeys(), n);
+  // Hot: the records are read in an order that jumps about the range, so
+  // each is asked for a few records ahead.
+  PairRecord* gathered = scratch->Gathered();
+  const size_t ahead = 8;
+  for (size_t i = 0; i < n; i++) {
+    if (i + ahead < n) __builtin_prefetch(begin + keys[i + ahead].index);
+    gathered[i] = begin[keys[i].index];
+  }
+  std::memcpy(static_cast<void*>(begin), gathered, n * sizeof(PairRecord));
+  SettleTies(begin, end, stage, scratch);
+}
+
 // Sorts [begin, end) completely, its stage's key in the score field.
-void SortStage(PairRecord* begin, PairRecord* end, int stage, SplitScratch* scratch) {
+void SortStage(PairRecord* begin, PairRecord* end, int stage, SortScratch* scratch) {
   std::vector<Range> pending{Range{begin, end}};
   while (!pending.empty()) {
     Range r = pending.back();
     pending.pop_back();
-    if (size_t(r.end - r.begin) > SmallRange && !r.KeysKnown()) r = KeyRange(r.begin, r.end);
-    if (size_t(r.end - r.begin) <= SmallRange) {
-      // By the key alone, then each run of equal keys by the keys after
-      // it (hot: every record ends in such a sort).
+    const size_t n = static_cast<size_t>(r.end - r.begin);
+    if (n <= SmallRange) {
+      // By the key alone, then each run of equal keys by the keys after it.
       std::sort(r.begin, r.end,
                 [](const PairRecord& a, const PairRecord& b) { return KeyOf(a) < KeyOf(b); });
-      for (PairRecord* run = r.begin; run != r.end;) {
-        PairRecord* runEnd = run + 1;
-        while (runEnd != r.end && KeyOf(*runEnd) == KeyOf(*run)) runEnd++;
-        if (runEnd - run > 1) SettleSmallTie(run, runEnd, stage);
-        run = runEnd;
-      }
+      SettleTies(r.begin, r.end, stage, scratch);
+    } else if (scratch->Holds(n)) {
+      SortThroughKeys(r.begin, r.end, stage, scratch);
     } else {
+      if (!r.KeysKnown()) r = KeyRange(r.begin, r.end);
       Split(r, stage, &pending, scratch);
     }
   }
@@ -431,7 +518,7 @@ void OrderPairsByScore(PairStore& store, int threads) {
     whole.high = std::max(whole.high, part.high);
   }
   if (n < LargeRange || whole.low == whole.high) {
-    SplitScratch scratch(ScratchRecords(n, n, 1));
+    SortScratch scratch(ScratchRecords(n, n, 1));
     SortStage(begin, begin + n, ScoreStage, &scratch);
     return;
   }
@@ -464,7 +551,7 @@ void OrderPairsByScore(PairStore& store, int threads) {
         throw;
       }
     }
-    SplitScratch scratch(scratchRecords);
+    SortScratch scratch(scratchRecords);
     for (int b = nextBucket++; b < bucketCount; b = nextBucket++) {
       for (int f = filled.load(std::memory_order_acquire); f <= b;
            f = filled.load(std::memory_order_acquire)) {

@@ -12,25 +12,6 @@ namespace pelmark {
 const char* const RelationshipNames[RelationshipClassCount] = {"SIB-SIB", "HALF-SIB", "PARENT",
                                                                "Unrelated", "Related"};
 
-double IbsMean(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
-  // The sum of the counts is an integer, exact in a double: the mean is the
-  // one rounding of sum / markers, whatever order the markers came in.
-  return static_cast<double>(uint64_t{ibs1} + 2 * uint64_t{ibs2}) / markers;
-}
-
-double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
-  if (markers <= 1) return 0;
-  // n S2 - S1^2 = n (n - 1) times the sample variance, computed exactly in
-  // integers (at most n^2), so the variance is one correctly rounded
-  // division (exact operands up to 94 million markers) and does not depend
-  // on the marker order.
-  const int64_t n = markers;
-  const int64_t sum = int64_t{ibs1} + 2 * int64_t{ibs2};
-  const int64_t sumOfSquares = int64_t{ibs1} + 4 * int64_t{ibs2};
-  const int64_t scaled = n * sumOfSquares - sum * sum;
-  return std::sqrt(static_cast<double>(scaled) / static_cast<double>(n * (n - 1)));
-}
-
 std::vector<PairRecord> NewPairRecords(size_t count, int threads) {
   std::vector<PairRecord> records;
   records.reserve(count);

@@ -9,6 +9,7 @@
 #ifndef PELMARK_ANALYSIS_PAIRSTORE_H_
 #define PELMARK_ANALYSIS_PAIRSTORE_H_
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,11 +68,27 @@ struct PairRecord {
 };
 static_assert(sizeof(PairRecord) == 32, "a stored pair is 32 bytes");
 
-// IBS mean of a pair with these counts: (ibs1 + 2 ibs2) / markers.
-double IbsMean(uint32_t markers, uint32_t ibs1, uint32_t ibs2);
+// IBS mean of a pair with these counts: (ibs1 + 2 ibs2) / markers. Inline,
+// as is the SD: scoring and ordering work them out for millions of pairs.
+inline double IbsMean(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
+  // The sum of the counts is an integer, exact in a double: the mean is the
+  // one rounding of sum / markers, whatever order the markers came in.
+  return static_cast<double>(uint64_t{ibs1} + 2 * uint64_t{ibs2}) / markers;
+}
 // Sample standard deviation of the pair's IBS counts (0 for one marker),
 // from the exact integer sums: sqrt((n S2 - S1^2) / (n (n - 1))).
-double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2);
+inline double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
+  if (markers <= 1) return 0;
+  // n S2 - S1^2 = n (n - 1) times the sample variance, computed exactly in
+  // integers (at most n^2), so the variance is one correctly rounded
+  // division (exact operands up to 94 million markers) and does not depend
+  // on the marker order.
+  const int64_t n = markers;
+  const int64_t sum = int64_t{ibs1} + 2 * int64_t{ibs2};
+  const int64_t sumOfSquares = int64_t{ibs1} + 4 * int64_t{ibs2};
+  const int64_t scaled = n * sumOfSquares - sum * sum;
+  return std::sqrt(static_cast<double>(scaled) / static_cast<double>(n * (n - 1)));
+}
 inline double IbsMean(const PairRecord& r) { return IbsMean(r.markers, r.ibs1, r.ibs2); }
 inline double IbsStdDev(const PairRecord& r) { return IbsStdDev(r.markers, r.ibs1, r.ibs2); }
 

@@ -220,11 +220,23 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads,
     PairSums local;
     {
       PairSumsAdder sums(&local);
-      for (int64_t i = task * chunk; i < end; i++) {
-        const PairRecord& record = store.records[i];
-        PELMARK_CHECK(IsKnownClass(record.relationship));
-        sums.Add(IbsMean(record), IbsStdDev(record), record.relationship,
-                 static_cast<int64_t>(record.markers) > minGenotypes);
+      // The means and SDs of a block of pairs are worked out before any of
+      // them is added: with nothing else in that loop, the divisions and
+      // square roots of many pairs are under way at once.
+      const int64_t block = 256;
+      double means[block], deviations[block];
+      for (int64_t first = task * chunk; first < end; first += block) {
+        const PairRecord* records = store.records.data() + first;
+        const int64_t n = std::min(block, end - first);
+        for (int64_t i = 0; i < n; i++) {
+          means[i] = IbsMean(records[i]);
+          deviations[i] = IbsStdDev(records[i]);
+        }
+        for (int64_t i = 0; i < n; i++) {
+          PELMARK_CHECK(IsKnownClass(records[i].relationship));
+          sums.Add(means[i], deviations[i], records[i].relationship,
+                   static_cast<int64_t>(records[i].markers) > minGenotypes);
+        }
       }
     }
     parts[static_cast<size_t>(task)] = local;
