@@ -225,12 +225,10 @@ std::vector<PairRecord*> BucketStarts(PairRecord* begin, const std::vector<size_
 
 // Moves every record of the range starting at begin straight to its bucket
 // in place (as in an American flag sort, so no second array is needed),
-// given the bucket sizes; returns the end of each bucket. The buckets fill
-// up in turn: once bucket b holds all its records, the move reads and
-// writes none of them again and calls filled(b).
-template <typename Bucket, typename Filled = void (*)(int)>
+// given the bucket sizes; returns the end of each bucket.
+template <typename Bucket>
 std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
-                                       const Bucket& bucketOf, const Filled& filled = [](int) {}) {
+                                       const Bucket& bucketOf) {
   const int buckets = static_cast<int>(counts.size());
   std::vector<PairRecord*> next = BucketStarts(begin, counts);
   std::vector<PairRecord*> bucketEnd(next.begin() + 1, next.end());
@@ -245,7 +243,6 @@ std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size
       }
       *next[b]++ = record;
     }
-    filled(b);
   }
   return bucketEnd;
 }
@@ -522,43 +519,27 @@ void OrderPairsByScore(PairStore& store, int threads) {
     SortStage(begin, begin + n, ScoreStage, &scratch);
     return;
   }
-  // One split by frequency, its histogram counted on every thread. One
-  // thread moves the records into their buckets; every thread, that one
-  // too once it is done, sorts the buckets in turn, each as soon as the
-  // move has filled it, with a scratch copy of its own as large as the
-  // largest bucket (within MaxScratchRecords and its part of the share).
+  // One split by frequency, its histogram counted on every thread; one
+  // thread moves the records into their buckets. Then every thread sorts
+  // buckets in turn, with a scratch of its own as large as the largest
+  // bucket (within MaxScratchBytes and its part of the share). Sorting a
+  // bucket cannot start while the move goes on: the first bucket is only
+  // whole once the records of nearly every other one have been moved.
   const int differing = 64 - __builtin_clzll(whole.low ^ whole.high);
   const FrequencySplit split = PlanFrequencySplit(whole, differing, threadCount);
-  const int bucketCount = static_cast<int>(split.counts.size());
-  const std::vector<PairRecord*> starts = BucketStarts(begin, split.counts);
+  const std::vector<PairRecord*> bucketEnd =
+      MoveToBuckets(begin, split.counts, [&](uint64_t key) { return split.BucketOf(key); });
+  const int bucketCount = static_cast<int>(bucketEnd.size());
   const size_t largest = *std::max_element(split.counts.begin(), split.counts.end());
   const size_t scratchRecords = ScratchRecords(largest, n, threadCount);
-  std::atomic<int> filled{0};  // buckets the move has filled
-  std::atomic<bool> moveFailed{false};
   std::atomic<int> nextBucket{0};
-  auto markFilled = [&](int count) {
-    filled.store(count, std::memory_order_release);
-    filled.notify_all();
-  };
-  RunTasks(threadCount, threadCount, [&](int64_t task) {
-    if (task == 0) {
-      try {
-        MoveToBuckets(begin, split.counts, [&](uint64_t key) { return split.BucketOf(key); },
-                      [&](int b) { markFilled(b + 1); });
-      } catch (...) {
-        moveFailed = true;
-        markFilled(bucketCount);
-        throw;
-      }
-    }
+  RunTasks(threadCount, threadCount, [&](int64_t) {
     SortScratch scratch(scratchRecords);
     for (int b = nextBucket++; b < bucketCount; b = nextBucket++) {
-      for (int f = filled.load(std::memory_order_acquire); f <= b;
-           f = filled.load(std::memory_order_acquire)) {
-        filled.wait(f, std::memory_order_acquire);
+      PairRecord* const bucketBegin = b == 0 ? begin : bucketEnd[b - 1];
+      if (bucketEnd[b] - bucketBegin > 1) {
+        SortStage(bucketBegin, bucketEnd[b], ScoreStage, &scratch);
       }
-      if (moveFailed) return;
-      if (starts[b + 1] - starts[b] > 1) SortStage(starts[b], starts[b + 1], ScoreStage, &scratch);
     }
   });
 }
