@@ -1,5 +1,7 @@
 #include "analysis/PairStore.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +10,58 @@
 #include "lib/HugePages.h"
 
 namespace pelmark {
+
+namespace {
+
+void IbsMeansAndDeviationsPlain(const PairRecord* records, size_t n, double* means,
+                                double* deviations) {
+  for (size_t i = 0; i < n; i++) {
+    means[i] = IbsMean(records[i]);
+    deviations[i] = IbsStdDev(records[i]);
+  }
+}
+
+// IbsMean and IbsStdDev on eight pairs at once: the same integer sums, and
+// conversions, divisions and square roots that round as the scalar ones do.
+__attribute__((target("avx512f,avx512dq"))) void IbsMeansAndDeviationsAvx512(
+    const PairRecord* records, size_t n, double* means, double* deviations) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    alignas(64) int64_t markers[8], sums[8], squares[8];
+    for (int j = 0; j < 8; j++) {
+      const PairRecord& record = records[i + j];
+      markers[j] = record.markers;
+      sums[j] = int64_t{record.ibs1} + 2 * int64_t{record.ibs2};
+      squares[j] = int64_t{record.ibs1} + 4 * int64_t{record.ibs2};
+    }
+    const __m512i count = _mm512_load_si512(markers);
+    const __m512i sum = _mm512_load_si512(sums);
+    const __m512i sumOfSquares = _mm512_load_si512(squares);
+    const __m512d countValue = _mm512_cvtepi64_pd(count);
+    _mm512_storeu_pd(means + i, _mm512_div_pd(_mm512_cvtepi64_pd(sum), countValue));
+    const __m512i scaled =
+        _mm512_sub_epi64(_mm512_mullo_epi64(count, sumOfSquares), _mm512_mullo_epi64(sum, sum));
+    const __m512i pairsOfMarkers =
+        _mm512_mullo_epi64(count, _mm512_sub_epi64(count, _mm512_set1_epi64(1)));
+    const __m512d variance =
+        _mm512_div_pd(_mm512_cvtepi64_pd(scaled), _mm512_cvtepi64_pd(pairsOfMarkers));
+    // One marker or none: 0, as IbsStdDev gives.
+    const __mmask8 several = _mm512_cmpgt_epi64_mask(count, _mm512_set1_epi64(1));
+    _mm512_storeu_pd(deviations + i, _mm512_maskz_sqrt_pd(several, variance));
+  }
+  IbsMeansAndDeviationsPlain(records + i, n - i, means + i, deviations + i);
+}
+
+}  // namespace
+
+void IbsMeansAndDeviations(const PairRecord* records, size_t n, double* means,
+                           double* deviations) {
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) {
+    IbsMeansAndDeviationsAvx512(records, n, means, deviations);
+  } else {
+    IbsMeansAndDeviationsPlain(records, n, means, deviations);
+  }
+}
 
 const char* const RelationshipNames[RelationshipClassCount] = {"SIB-SIB", "HALF-SIB", "PARENT",
                                                                "Unrelated", "Related"};

@@ -91,6 +91,12 @@ inline double IbsStdDev(uint32_t markers, uint32_t ibs1, uint32_t ibs2) {
 }
 inline double IbsMean(const PairRecord& r) { return IbsMean(r.markers, r.ibs1, r.ibs2); }
 inline double IbsStdDev(const PairRecord& r) { return IbsStdDev(r.markers, r.ibs1, r.ibs2); }
+// The IBS means and SDs of records[0, n), the same doubles as IbsMean and
+// IbsStdDev give, worked out eight pairs at a time where the processor can
+// (scoring works them out for every stored pair, and on one pair at a time
+// waits on the divider).
+void IbsMeansAndDeviations(const PairRecord* records, size_t n, double* means,
+                           double* deviations);
 
 // One pair as the lists, the chart and the files show it. A value: the
 // person pointers point into the pedigree of the store it came from.

@@ -220,18 +220,14 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads,
     PairSums local;
     {
       PairSumsAdder sums(&local);
-      // The means and SDs of a block of pairs are worked out before any of
-      // them is added: with nothing else in that loop, the divisions and
-      // square roots of many pairs are under way at once.
+      // The means and SDs of a block of pairs are worked out together
+      // before any of them is added, several at once (IbsMeansAndDeviations).
       const int64_t block = 256;
       double means[block], deviations[block];
       for (int64_t first = task * chunk; first < end; first += block) {
         const PairRecord* records = store.records.data() + first;
         const int64_t n = std::min(block, end - first);
-        for (int64_t i = 0; i < n; i++) {
-          means[i] = IbsMean(records[i]);
-          deviations[i] = IbsStdDev(records[i]);
-        }
+        IbsMeansAndDeviations(records, static_cast<size_t>(n), means, deviations);
         for (int64_t i = 0; i < n; i++) {
           PELMARK_CHECK(IsKnownClass(records[i].relationship));
           sums.Add(means[i], deviations[i], records[i].relationship,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "lib/MathVector.h"
@@ -128,6 +129,35 @@ TEST(IbsMoments, EqualTheSampleMomentsOfTheMarkerValues) {
       EXPECT_DOUBLE_EQ(IbsStdDev(markers, c.ibs1, c.ibs2), sd);
     } else {
       EXPECT_NEAR(IbsStdDev(markers, c.ibs1, c.ibs2), sd, 1e-12 * sd);
+    }
+  }
+}
+
+// The block form gives bit for bit what IbsMean and IbsStdDev give, pair
+// by pair: on random counts, one or two markers, counts so large that
+// n S2 - S1^2 is past 2^53 (its conversion rounds), and lengths that leave
+// a part of a group of eight.
+TEST(IbsMoments, BlockFormEqualsThePairByPairValues) {
+  std::mt19937_64 random(11);
+  std::vector<PairRecord> records;
+  for (uint32_t markers : {1u, 2u, 3u, (1u << 29) - 1, (1u << 28) + 12345}) {
+    records.push_back(Record(0, 1, markers, 0, 0));
+    records.push_back(Record(0, 1, markers, markers / 2, markers - markers / 2));
+    records.push_back(Record(0, 1, markers, markers / 3, markers / 3));
+  }
+  for (int i = 0; i < 200; i++) {
+    const uint32_t markers = 1 + static_cast<uint32_t>(random() % (i < 100 ? 1000 : (1u << 29) - 1));
+    const uint32_t ibs2 = static_cast<uint32_t>(random() % (markers + 1));
+    const uint32_t ibs1 = static_cast<uint32_t>(random() % (markers - ibs2 + 1));
+    records.push_back(Record(0, 1, markers, ibs1, ibs2));
+  }
+  for (size_t n : {size_t{0}, size_t{5}, size_t{8}, size_t{13}, records.size()}) {
+    SCOPED_TRACE(testing::Message() << n << " pairs");
+    std::vector<double> means(n, -1), deviations(n, -1);
+    IbsMeansAndDeviations(records.data(), n, means.data(), deviations.data());
+    for (size_t i = 0; i < n; i++) {
+      ASSERT_EQ(means[i], IbsMean(records[i])) << "pair " << i;
+      ASSERT_EQ(deviations[i], IbsStdDev(records[i])) << "pair " << i;
     }
   }
 }
