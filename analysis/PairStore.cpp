@@ -11,6 +11,9 @@
 
 namespace pelmark {
 
+const char* const RelationshipNames[RelationshipClassCount] = {"SIB-SIB", "HALF-SIB", "PARENT",
+                                                               "Unrelated", "Related"};
+
 namespace {
 
 void IbsMeansAndDeviationsPlain(const PairRecord* records, size_t n, double* means,
@@ -62,9 +65,6 @@ void IbsMeansAndDeviations(const PairRecord* records, size_t n, double* means,
     IbsMeansAndDeviationsPlain(records, n, means, deviations);
   }
 }
-
-const char* const RelationshipNames[RelationshipClassCount] = {"SIB-SIB", "HALF-SIB", "PARENT",
-                                                               "Unrelated", "Related"};
 
 std::vector<PairRecord> NewPairRecords(size_t count, int threads) {
   std::vector<PairRecord> records;
