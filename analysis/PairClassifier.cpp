@@ -1,6 +1,6 @@
 #include "analysis/PairClassifier.h"
 
-#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "analysis/PairStore.h"
@@ -9,17 +9,20 @@ namespace pelmark {
 
 namespace {
 
-// Gives each distinct string (compared with case) its own number.
+// Gives each distinct string (compared with case) its own number. It keeps
+// views of the texts it is given, which must outlive it; a text it has seen
+// before costs no allocation.
 class Interner {
  public:
   int Number(const TirveshString& text) {
     // Up to the first zero byte, as identifiers compare.
-    auto [it, added] = numbers.emplace(text.Text(), static_cast<int>(numbers.size()));
+    auto [it, added] =
+        numbers.try_emplace(std::string_view(text.Text()), static_cast<int>(numbers.size()));
     return it->second;
   }
 
  private:
-  std::unordered_map<std::string, int> numbers;
+  std::unordered_map<std::string_view, int> numbers;
 };
 
 }  // namespace
