@@ -29,19 +29,13 @@ void ScoreIncludedPairs(PairStore& store, int minGenotypes, int threads, const P
   const int64_t chunk = 1 << 16;
   RunTasks(ThreadCount(threads), (count + chunk - 1) / chunk, [&](int64_t task) {
     const int64_t end = std::min(count, (task + 1) * chunk);
-    const int64_t block = 256;
-    double means[block], deviations[block];
-    for (int64_t first = task * chunk; first < end; first += block) {
-      PairRecord* records = store.records.data() + first;
-      const int64_t n = std::min(block, end - first);
-      IbsMeansAndDeviations(records, static_cast<size_t>(n), means, deviations);
-      for (int64_t i = 0; i < n; i++) {
-        PairRecord& record = records[i];
-        record.score = IsIncluded(record, minGenotypes)
-                           ? scorer.Score(means[i], deviations[i], ClassOf(record))
-                           : 0;
-      }
-    }
+    const int64_t first = task * chunk;
+    VisitWithMoments(store.records.data() + first, end - first,
+                     [&](PairRecord& record, double mean, double sd) {
+                       record.score = IsIncluded(record, minGenotypes)
+                                          ? scorer.Score(mean, sd, ClassOf(record))
+                                          : 0;
+                     });
   });
 }
 

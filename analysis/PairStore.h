@@ -97,6 +97,19 @@ inline double IbsStdDev(const PairRecord& r) { return IbsStdDev(r.markers, r.ibs
 // waits on the divider).
 void IbsMeansAndDeviations(const PairRecord* records, size_t n, double* means,
                            double* deviations);
+// Calls visit(record, mean, sd) on each of records[0, n) in turn, with the
+// pair's IBS mean and SD worked out a block at a time by
+// IbsMeansAndDeviations.
+template <typename Record, typename Visit>
+void VisitWithMoments(Record* records, int64_t n, const Visit& visit) {
+  const int64_t block = 256;
+  double means[block], deviations[block];
+  for (int64_t first = 0; first < n; first += block) {
+    const int64_t count = n - first < block ? n - first : block;
+    IbsMeansAndDeviations(records + first, static_cast<size_t>(count), means, deviations);
+    for (int64_t i = 0; i < count; i++) visit(records[first + i], means[i], deviations[i]);
+  }
+}
 
 // One pair as the lists, the chart and the files show it. A value: the
 // person pointers point into the pedigree of the store it came from.

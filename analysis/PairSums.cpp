@@ -220,20 +220,13 @@ PairSums SumPairs(const PairStore& store, int minGenotypes, int threads,
     PairSums local;
     {
       PairSumsAdder sums(&local);
-      // The means and SDs of a block of pairs are worked out together
-      // before any of them is added, several at once (IbsMeansAndDeviations).
-      const int64_t block = 256;
-      double means[block], deviations[block];
-      for (int64_t first = task * chunk; first < end; first += block) {
-        const PairRecord* records = store.records.data() + first;
-        const int64_t n = std::min(block, end - first);
-        IbsMeansAndDeviations(records, static_cast<size_t>(n), means, deviations);
-        for (int64_t i = 0; i < n; i++) {
-          PELMARK_CHECK(IsKnownClass(records[i].relationship));
-          sums.Add(means[i], deviations[i], records[i].relationship,
-                   static_cast<int64_t>(records[i].markers) > minGenotypes);
-        }
-      }
+      const int64_t first = task * chunk;
+      VisitWithMoments(store.records.data() + first, end - first,
+                       [&](const PairRecord& record, double mean, double sd) {
+                         PELMARK_CHECK(IsKnownClass(record.relationship));
+                         sums.Add(mean, sd, record.relationship,
+                                  static_cast<int64_t>(record.markers) > minGenotypes);
+                       });
     }
     parts[static_cast<size_t>(task)] = local;
   }, [&reported] { reported.CheckStop(); });
