@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/ParallelWork.h"
+#include "lib/HugePages.h"
 
 namespace pelmark {
 
@@ -94,7 +95,12 @@ class SortScratch {
 
   explicit SortScratch(size_t capacity)
       : bytes(std::make_unique_for_overwrite<unsigned char[]>(capacity * BytesPerRecord)),
-        capacity(capacity) {}
+        capacity(capacity) {
+    // In small pages a thread's 16 MiB would cost 4 096 page faults when
+    // the memory is fresh, about a tenth of the time of ordering ten
+    // million pairs.
+    AdviseHugePages(bytes.get(), capacity * BytesPerRecord);
+  }
 
   bool Holds(size_t records) const { return records <= capacity; }
   // The arrays for a range of n records. REQUIRES: Holds(n).
