@@ -58,7 +58,10 @@ bool ProbePedigreeFile(const char* path, int* dataColumns, std::string* problem)
   // A read error (a folder opened as a file, say) ends the lines too.
   bool accepted = false;
   {
-    LineSource lines(input);
+    // Only the first line with a token is wanted: reads of 64 KiB, not the
+    // megabyte a whole-file reader takes (which the system must first
+    // supply as fresh memory, a few milliseconds at every run).
+    LineSource lines(input, size_t{64} << 10);
     accepted = Probe(lines, dataColumns, problem);
   }
   fclose(input);
