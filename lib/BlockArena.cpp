@@ -3,7 +3,9 @@
 #include "lib/BlockArena.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -37,7 +39,51 @@ size_t RoundUp(size_t value, size_t step) {
 
 BlockArena::~BlockArena() { Release(); }
 
+void BlockArena::StartFilling() {
+#ifdef MADV_POPULATE_WRITE
+  // Faults in the free part a huge page at a time, from the front, where
+  // the caller fills next (from the second huge page: the caller is about
+  // to write the first). Faulting in a page the caller has written
+  // already changes nothing, so the two need not take turns. A system
+  // without this advice (before Linux 5.14) refuses it, and the helper
+  // ends at once.
+  char* const from = next + std::min(left, hugePage);
+  char* const to = next + left;
+  filler = std::thread([this, from, to] {
+    for (char* page = from; page < to && !stopFilling.load(std::memory_order_relaxed);
+         page += hugePage) {
+      const size_t length = std::min<size_t>(hugePage, static_cast<size_t>(to - page));
+      if (madvise(page, length, MADV_POPULATE_WRITE) != 0) break;
+    }
+  });
+#endif
+}
+
+void BlockArena::StopFilling() {
+  if (!filler.joinable()) return;
+  stopFilling = true;
+  filler.join();
+  stopFilling = false;
+}
+
+BlockArena::FillingAhead::FillingAhead(BlockArena& arena) : arena(arena) {
+  arena.fillAhead = !sliceByAllocation;
+}
+
+BlockArena::FillingAhead::~FillingAhead() {
+  arena.fillAhead = false;
+  if (!arena.filler.joinable()) return;
+  arena.StopFilling();
+  // The pages of the newest block past the last slice go back to the
+  // system (whole pages only: the one holding the last slice's end stays).
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = RoundUp(reinterpret_cast<uintptr_t>(arena.next), page);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(arena.next) + arena.left;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 void BlockArena::Release() {
+  StopFilling();
   for (const Block& block : blocks) {
     if (sliceByAllocation)
       std::free(block.start);
@@ -74,6 +120,10 @@ void* BlockArena::Allocate(size_t bytes) {
     // Only advice: where huge pages are off, small pages serve as before.
     madvise(next, used, MADV_HUGEPAGE);
 #endif
+    if (fillAhead && blocks.size() >= 2) {
+      StopFilling();
+      StartFilling();
+    }
   }
   void* slice = next;
   next += needed;

@@ -355,6 +355,9 @@ void Pedigree::ReadLines(LineSource& lines, const StopRequest& stop) {
 
   const int required = columns.LineTokenCount();
   const int earlierCount = personCount;
+  // A large file's genotypes take hundreds of megabytes, which the system
+  // hands out while the lines are read.
+  BlockArena::FillingAhead filling(genotypeStore);
   std::vector<Token> tokens(static_cast<size_t>(required));
   TirveshString familyKey;
   TirveshString personKey;
