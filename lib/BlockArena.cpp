@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 
 namespace pelmark {
 
@@ -49,13 +50,17 @@ void BlockArena::StartFilling() {
   // ends at once.
   char* const from = next + std::min(left, hugePage);
   char* const to = next + left;
-  filler = std::thread([this, from, to] {
-    for (char* page = from; page < to && !stopFilling.load(std::memory_order_relaxed);
-         page += hugePage) {
-      const size_t length = std::min<size_t>(hugePage, static_cast<size_t>(to - page));
-      if (madvise(page, length, MADV_POPULATE_WRITE) != 0) break;
-    }
-  });
+  try {
+    filler = std::thread([this, from, to] {
+      for (char* page = from; page < to && !stopFilling.load(std::memory_order_relaxed);
+           page += hugePage) {
+        const size_t length = std::min<size_t>(hugePage, static_cast<size_t>(to - page));
+        if (madvise(page, length, MADV_POPULATE_WRITE) != 0) break;
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the caller faults the pages in itself.
+  }
 #endif
 }
 
