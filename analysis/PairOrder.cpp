@@ -229,26 +229,36 @@ std::vector<PairRecord*> BucketStarts(PairRecord* begin, const std::vector<size_
   return starts;
 }
 
-// Moves every record of the range starting at begin straight to its bucket
-// in place (as in an American flag sort, so no second array is needed),
-// given the bucket sizes; returns the end of each bucket.
+// Moves every record of the range starting at begin to its bucket in place
+// (as in an American flag sort, so no second array is needed), given the
+// bucket sizes; returns the end of each bucket. Each round goes through
+// the places of every bucket not yet in place and swaps the record found
+// there into the next free place of its own bucket; the record that comes
+// back waits for the next round. So the records looked at one after
+// another lie side by side and the processor fetches many at once (when
+// each swap follows the record it brought back instead, every move waits
+// on the one before). Each swap puts one record in place for good.
 template <typename Bucket>
 std::vector<PairRecord*> MoveToBuckets(PairRecord* begin, const std::vector<size_t>& counts,
                                        const Bucket& bucketOf) {
   const int buckets = static_cast<int>(counts.size());
   std::vector<PairRecord*> next = BucketStarts(begin, counts);
   std::vector<PairRecord*> bucketEnd(next.begin() + 1, next.end());
+  std::vector<int> unfinished;
   for (int b = 0; b < buckets; b++) {
-    while (next[b] != bucketEnd[b]) {
-      PairRecord record = *next[b];
-      int target = bucketOf(KeyOf(record));
-      while (target != b) {
-        std::swap(record, *next[target]++);
+    if (next[b] != bucketEnd[b]) unfinished.push_back(b);
+  }
+  while (!unfinished.empty()) {
+    for (int b : unfinished) {
+      // Every place from next[b] on holds a record not yet in place; a
+      // record of bucket b goes to next[b], which never passes p.
+      for (PairRecord* p = next[b]; p != bucketEnd[b]; p++) {
+        const int target = bucketOf(KeyOf(*p));
+        std::swap(*p, *next[target]++);
         Prefetch(next[target]);
-        target = bucketOf(KeyOf(record));
       }
-      *next[b]++ = record;
     }
+    std::erase_if(unfinished, [&](int b) { return next[b] == bucketEnd[b]; });
   }
   return bucketEnd;
 }
