@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/ChromosomeChoice.h"
-#include "drawing/ChartImage.h"
+#include "drawing/ChartFormat.h"
 
 namespace pelmark::batch {
 

@@ -3,10 +3,6 @@
 
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QGuiApplication>
-#include <QString>
-#include <QtGlobal>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +22,7 @@
 #include "analysis/PersonSuspects.h"
 #include "analysis/Progress.h"
 #include "batch/BatchAnalysis.h"
+#include "batch/DrawingModule.h"
 #include "batch/HtmlReport.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairTexts.h"
@@ -33,7 +30,6 @@
 #include "batch/RunInputs.h"
 #include "batch/StreamRun.h"
 #include "batch/TerminalProgress.h"
-#include "drawing/ChartImage.h"
 #include "lib/Error.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
@@ -146,38 +142,13 @@ bool AnalyseWithProgress(const BatchOptions& options, int markers, const std::st
   return false;
 }
 
-// Qt's own notes (a missing runtime folder and the like) are not the
-// user's business in a batch run; only its critical and fatal messages
-// reach standard error.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  }
-}
-
-// The chart needs a QGuiApplication for its fonts. The tool shows no
-// window, so Qt runs on its offscreen platform unless the user chose one.
-bool RenderChartFile(const BatchOptions& options, const PairStore& store, const ChartView& view,
-                     char* programName, std::string* bytes) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  }
-  qInstallMessageHandler(QuietQtMessages);
-  int qtArgc = 1;
-  char* qtArgv[] = {programName, nullptr};
-  QGuiApplication application(qtArgc, qtArgv);
-  ChartFormat format = ChartFormat::Png;
-  ChartFormatOf(options.chartFile, &format);
-  return RenderChart(store, view, format, options.chartWidth, options.chartHeight, bytes);
-}
-
 // The HTML report's page; false when its parts are missing from the tool.
-bool MakeHtmlReportPage(const BatchOptions& options, const PairStore& store,
-                        const ChartView& view, const std::vector<KinshipPoint>& kinship,
-                        const EvidenceSource& evidence, const std::string& personsText,
-                        std::string* page) {
+bool MakeHtmlReportPage(DrawingModule& drawing, const BatchOptions& options,
+                        const PairStore& store, const ChartView& view,
+                        const std::vector<KinshipPoint>& kinship, const EvidenceSource& evidence,
+                        const std::string& personsText, std::string* page) {
   ReportPageParts parts;
-  if (!ReadReportPageParts(&parts)) return false;
+  if (!ReadReportPageParts(drawing, &parts)) return false;
   ChartView shown = view;
   shown.kinshipPoints = nullptr;
   const ReportPlot plot;
@@ -354,12 +325,18 @@ int RunBatch(const BatchOptions& options, char* programName) {
   const PersonLists personLists = MakePersonLists(options, store);
   times.write += SecondsSince(listsStart);
   std::string reportPage;
+  // Loaded for the first output that draws (its time counts as drawing).
+  DrawingOnDemand drawing(programName);
   std::vector<PendingOutput> outputs;
   for (const NamedOutput& output : requested) {
     PendingOutput pending{output.path, nullptr};
     if (output.kind == OutputKind::Chart) {
       auto start = std::chrono::steady_clock::now();
-      if (!RenderChartFile(options, store, view, programName, &chartBytes)) {
+      if (drawing.Get() == nullptr) return FailureExitStatus;
+      ChartFormat format = ChartFormat::Png;
+      ChartFormatOf(options.chartFile, &format);
+      if (!drawing.Get()->RenderChart(store, view, format, options.chartWidth, options.chartHeight,
+                                &chartBytes)) {
         Report("pelmark-batch: the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }
@@ -371,8 +348,9 @@ int RunBatch(const BatchOptions& options, char* programName) {
       pending.produce = ProduceText(personLists.mendel);
     } else if (output.kind == OutputKind::Html) {
       auto start = std::chrono::steady_clock::now();
-      if (!MakeHtmlReportPage(options, store, view, kinshipPoints, *evidence, personLists.persons,
-                              &reportPage)) {
+      if (drawing.Get() == nullptr) return FailureExitStatus;
+      if (!MakeHtmlReportPage(*drawing.Get(), options, store, view, kinshipPoints, *evidence,
+                              personLists.persons, &reportPage)) {
         Report("pelmark-batch: the HTML report could not be made: its page is missing");
         return FailureExitStatus;
       }

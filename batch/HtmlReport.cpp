@@ -1,8 +1,7 @@
 // The interactive HTML report.
 #include "batch/HtmlReport.h"
 
-#include <QFile>
-#include <QString>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -19,11 +18,13 @@ namespace {
 const char* const PlaceholderNames[] = {"{{TITLE}}", "{{DATA}}", "{{LIBRARY}}",
                                              "{{SCRIPT}}"};
 
-bool ReadResource(const char* name, std::string* text) {
-  QFile file(QString::fromUtf8(name));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = file.readAll();
-  text->assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+// True when code has the word "script" (any case) at place.
+bool ScriptWordAt(const std::string& code, size_t place) {
+  const char* const word = "script";
+  if (code.size() - place < 6) return false;
+  for (size_t k = 0; k < 6; k++) {
+    if (std::tolower(static_cast<unsigned char>(code[place + k])) != word[k]) return false;
+  }
   return true;
 }
 
@@ -120,10 +121,10 @@ void AppendPairRow(const PairSummary& pair, const PairEvidence& evidence, std::s
 
 }  // namespace
 
-bool ReadReportPageParts(ReportPageParts* parts) {
-  return ReadResource(":/report/ReportPage.html", &parts->page) &&
-         ReadResource(":/report/ReportPage.js", &parts->script) &&
-         ReadResource(":/report/echarts.min.js", &parts->library);
+bool ReadReportPageParts(DrawingModule& drawing, ReportPageParts* parts) {
+  return drawing.ReadResource(":/report/ReportPage.html", &parts->page) &&
+         drawing.ReadResource(":/report/ReportPage.js", &parts->script) &&
+         drawing.ReadResource(":/report/echarts.min.js", &parts->library);
 }
 
 namespace {
@@ -366,8 +367,7 @@ std::string MakeReportPage(const ReportPageParts& parts, const std::string& titl
     safe.reserve(code.size());
     for (size_t i = 0; i < code.size(); i++) {
       if (code[i] == '<' && (code.compare(i, 4, "<!--") == 0 ||
-                             (code.compare(i, 2, "</") == 0 &&
-                              QString::fromUtf8(code.substr(i + 2, 6)).toLower() == "script"))) {
+                             (code.compare(i, 2, "</") == 0 && ScriptWordAt(code, i + 2)))) {
         safe += "<\\";
         safe += code[i + 1];
         i++;

@@ -30,6 +30,7 @@
 #include "analysis/PairEvidence.h"
 #include "analysis/PairStore.h"
 #include "analysis/SquareCoverage.h"
+#include "batch/DrawingModule.h"
 
 namespace pelmark::batch {
 
@@ -39,8 +40,9 @@ struct ReportPageParts {
   std::string script;   // the page's own script
   std::string library;  // the plotting library
 };
-// Reads the parts from the tool's resources. False when one is missing.
-bool ReadReportPageParts(ReportPageParts* parts);
+// Reads the parts from the drawing module's resources. False when one is
+// missing.
+bool ReadReportPageParts(DrawingModule& drawing, ReportPageParts* parts);
 
 // The chart's place in the page, in CSS pixels: the chart element's size,
 // the plot frame's margins inside it, and the side of a square.

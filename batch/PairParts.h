@@ -21,7 +21,7 @@
 #include "analysis/PairSums.h"
 #include "batch/PersonParts.h"
 #include "batch/StreamReport.h"
-#include "drawing/ChartImage.h"
+#include "drawing/ChartFormat.h"
 
 namespace pelmark::batch {
 

@@ -3,8 +3,6 @@
 // centred there (a square on the same centre covers the ones below it
 // whole). So the squares of the topmost shown pair per centre pixel, drawn
 // in the scored order, give the very picture of every pair drawn.
-//
-// REQUIRES: a QGuiApplication exists (the layout needs fonts).
 #ifndef PELMARK_BATCH_STREAMCHART_H_
 #define PELMARK_BATCH_STREAMCHART_H_
 
@@ -12,16 +10,17 @@
 
 #include "analysis/ChartDrawing.h"
 #include "analysis/PairSums.h"
+#include "batch/DrawingModule.h"
 #include "batch/PairParts.h"
-#include "drawing/ChartImage.h"
+#include "drawing/ChartFormat.h"
 
 namespace pelmark::batch {
 
 // The layout DrawChart gives a chart of these axis ranges (the sums'
 // ranges; 0 to 1 without pairs) in format and size (0 and 0: the default),
 // drawn as RenderChart draws it.
-ChartGeometry LayOutChart(const PairSums& ranges, const ChartView& view, ChartFormat format,
-                          int width, int height);
+ChartGeometry LayOutChart(DrawingModule& drawing, const PairSums& ranges, const ChartView& view,
+                          ChartFormat format, int width, int height);
 
 // The centre pixel of the square of a pair with this IBS mean and SD, as
 // DrawChart places it. REQUIRES: geometry.known.

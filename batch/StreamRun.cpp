@@ -3,10 +3,6 @@
 
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QGuiApplication>
-#include <QString>
-#include <QtGlobal>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,6 +29,7 @@
 #include "analysis/ParallelWork.h"
 #include "batch/BatchAnalysis.h"
 #include "batch/BatchRun.h"
+#include "batch/DrawingModule.h"
 #include "batch/HtmlReport.h"
 #include "batch/OutputFiles.h"
 #include "batch/PairParts.h"
@@ -41,7 +38,7 @@
 #include "batch/StreamChart.h"
 #include "batch/StreamReport.h"
 #include "batch/TerminalProgress.h"
-#include "drawing/ChartImage.h"
+#include "drawing/ChartFormat.h"
 #include "pedigree/Family.h"
 #include "pedigree/Pedigree.h"
 #include "pedigree/Person.h"
@@ -95,26 +92,6 @@ int64_t PersonsEstimate(const BatchOptions& options) {
       return LinesOf(options.vcfPedigreeFile);
   }
   return 0;
-}
-
-// Qt's own notes are not the user's business in a batch run.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  }
-}
-
-// The application the chart's fonts need, on the offscreen platform unless
-// the user chose one.
-std::unique_ptr<QGuiApplication> MakeGuiApplication(char* programName) {
-  if (QGuiApplication::instance() != nullptr) return nullptr;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  }
-  qInstallMessageHandler(QuietQtMessages);
-  static int qtArgc = 1;
-  static char* qtArgv[] = {programName, nullptr};
-  return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 
 ChartView MakeView(const BatchOptions& options, const std::string& defaultTitle) {
@@ -226,12 +203,11 @@ ByteProducer ProduceLines(const PairPart& part, const BatchOptions& options, std
 }
 
 // Writes the lists and the chart of part as the options ask.
-int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* programName,
+int WritePartOutputs(const BatchOptions& options, const PairPart& part, DrawingOnDemand& drawing,
                      double* drawSeconds) {
   std::vector<NamedOutput> requested = ListOutputs(options);
   std::string chartBytes, personsText, mendelText, reportPage;
   std::vector<PendingOutput> outputs;
-  std::unique_ptr<QGuiApplication> application;
   if (!options.personsFile.empty()) {
     const PersonPart& people = part.people;
     personsText = PersonsText(people.basis.persons,
@@ -241,13 +217,13 @@ int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* pr
     PendingOutput pending{output.path, nullptr};
     if (std::string(output.option) == "--chart") {
       auto start = std::chrono::steady_clock::now();
-      application = MakeGuiApplication(programName);
+      if (drawing.Get() == nullptr) return FailureExitStatus;
       ChartFormat format = ChartFormat::Png;
       ChartFormatOf(options.chartFile, &format);
       const PairStore store = ChartStoreOf(part);
       const ChartView view = MakeView(options, part.title);
-      if (!RenderChart(store, view, format, options.chartWidth, options.chartHeight,
-                       &chartBytes)) {
+      if (!drawing.Get()->RenderChart(store, view, format, options.chartWidth,
+                                      options.chartHeight, &chartBytes)) {
         Report("the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }
@@ -257,8 +233,9 @@ int WritePartOutputs(const BatchOptions& options, const PairPart& part, char* pr
       pending.produce = ProduceText(personsText);
     } else if (std::string(output.option) == "--html") {
       auto start = std::chrono::steady_clock::now();
+      if (drawing.Get() == nullptr) return FailureExitStatus;
       ReportPageParts pageParts;
-      if (!ReadReportPageParts(&pageParts)) {
+      if (!ReadReportPageParts(*drawing.Get(), &pageParts)) {
         Report("the HTML report could not be made: its page is missing");
         return FailureExitStatus;
       }
@@ -756,12 +733,13 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
   part.ranges.meanMin = sums.meanMin, part.ranges.meanMax = sums.meanMax;
   part.ranges.sdMin = sums.sdMin, part.ranges.sdMax = sums.sdMax;
   const ChartView view = MakeView(options, part.title);
-  std::unique_ptr<QGuiApplication> application;
+  DrawingOnDemand drawing(programName);
   if (!options.chartFile.empty() || !scale.partOut.empty()) {
-    application = MakeGuiApplication(programName);
+    if (drawing.Get() == nullptr) return FailureExitStatus;
     ChartFormat format = ChartFormat::Png;
     ChartChoice(options, &format);
-    part.geometry = LayOutChart(part.ranges, view, format, options.chartWidth, options.chartHeight);
+    part.geometry = LayOutChart(*drawing.Get(), part.ranges, view, format, options.chartWidth,
+                                options.chartHeight);
   }
   const PairScorer scorer(sums, options.scoreMethod);
   PersonPart& people = part.people;
@@ -815,7 +793,7 @@ int RunStreamed(const BatchOptions& options, int markers, char* programName) {
     const std::string text = PartFileText(part);
     status = Write({PendingOutput{scale.partOut, ProduceText(text)}}) ? 0 : FailureExitStatus;
   } else {
-    status = WritePartOutputs(options, part, programName, &drawSeconds);
+    status = WritePartOutputs(options, part, drawing, &drawSeconds);
   }
   if (options.timings) {
     PrintTimings({{"read", loadTimes.read},
@@ -861,7 +839,8 @@ int RunMerge(const BatchOptions& options, char* programName) {
     return FailureExitStatus;
   }
   double drawSeconds = 0;
-  return WritePartOutputs(options, merged, programName, &drawSeconds);
+  DrawingOnDemand drawing(programName);
+  return WritePartOutputs(options, merged, drawing, &drawSeconds);
 }
 
 int RunMergeSums(int argc, char** argv) {

@@ -1,7 +1,8 @@
 # What `cmake --install` puts in place, and the Debian packages `cpack -G
 # DEB` makes of it:
-#  - pelmark (component Programs): the desktop program, pelmark-batch and
-#    pelmark-generate, the desktop entry and the icon;
+#  - pelmark (component Programs): the desktop program, pelmark-batch (with
+#    its drawing module in lib/pelmark) and pelmark-generate, the desktop
+#    entry and the icon;
 #  - pelmark-dev (component Development): the core libraries (lib,
 #    pedigree, analysis), their headers under include/pelmark and the CMake
 #    package (find_package(Pelmark) gives Pelmark::analysis and the rest).
@@ -25,6 +26,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/PelmarkConfig.cmake
 install(TARGETS pelmark-generate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Programs)
 if(TARGET pelmark AND TARGET pelmark-batch)
   install(TARGETS pelmark pelmark-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT Programs)
+  install(TARGETS pelmark-drawing LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelmark
     COMPONENT Programs)
   install(FILES packaging/pelmark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
     COMPONENT Programs)

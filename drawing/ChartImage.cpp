@@ -10,7 +10,7 @@
 #include <QPdfWriter>
 #include <QString>
 #include <QSvgGenerator>
-#include <cctype>
+#include <functional>
 
 #include "drawing/PainterCanvas.h"
 
@@ -28,21 +28,21 @@ std::string ToStdString(const QByteArray& data) {
   return std::string(data.constData(), static_cast<size_t>(data.size()));
 }
 
-// DrawChart as the printout calls it, onto a painter that is active.
-void DrawOnPainter(QPainter* painter, const PairStore& store, const ChartView& view, int left,
-                   int bottom, int right, int top) {
-  PainterCanvas canvas(painter);
-  DrawChart(canvas, store, view, left, bottom, right, top, false, nullptr);
-}
+// Paints on an active painter within the outer rectangle (left, bottom,
+// right, top) of the device.
+using Paint = std::function<void(QPainter* painter, int left, int bottom, int right, int top)>;
 
-bool RenderPng(const PairStore& store, const ChartView& view, int width, int height, std::string* bytes) {
+// Each format's device, white, with paint run on it; its file's bytes go
+// to *bytes unless bytes is null (only the painting wanted).
+bool PaintPng(int width, int height, const Paint& paint, std::string* bytes) {
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return false;
   image.fill(Qt::white);
   QPainter painter;
   if (!painter.begin(&image)) return false;
-  DrawOnPainter(&painter, store, view, 0, height, width, 0);
+  paint(&painter, 0, height, width, 0);
   painter.end();
+  if (bytes == nullptr) return true;
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
@@ -51,7 +51,8 @@ bool RenderPng(const PairStore& store, const ChartView& view, int width, int hei
   return true;
 }
 
-bool RenderSvg(const PairStore& store, const ChartView& view, int width, int height, std::string* bytes) {
+bool PaintSvg(const ChartView& view, int width, int height, const Paint& paint,
+              std::string* bytes) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
@@ -67,13 +68,14 @@ bool RenderSvg(const PairStore& store, const ChartView& view, int width, int hei
   QPainter painter;
   if (!painter.begin(&generator)) return false;
   painter.fillRect(QRect(0, 0, width, height), Qt::white);
-  DrawOnPainter(&painter, store, view, 0, height, width, 0);
+  paint(&painter, 0, height, width, 0);
   if (!painter.end()) return false;
-  *bytes = ToStdString(data);
+  if (bytes != nullptr) *bytes = ToStdString(data);
   return true;
 }
 
-bool RenderPdf(const PairStore& store, const ChartView& view, int width, int height, std::string* bytes) {
+bool PaintPdf(const ChartView& view, int width, int height, const Paint& paint,
+              std::string* bytes) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
@@ -92,44 +94,50 @@ bool RenderPdf(const PairStore& store, const ChartView& view, int width, int hei
   // The printout's outer rectangle: the page less 10 % on every side.
   int w = writer.width();
   int h = writer.height();
-  DrawOnPainter(&painter, store, view, static_cast<int>(0.1 * w), static_cast<int>(0.9 * h),
-                static_cast<int>(0.9 * w), static_cast<int>(0.1 * h));
+  paint(&painter, static_cast<int>(0.1 * w), static_cast<int>(0.9 * h), static_cast<int>(0.9 * w),
+        static_cast<int>(0.1 * h));
   if (!painter.end()) return false;
-  *bytes = ToStdString(data);
+  if (bytes != nullptr) *bytes = ToStdString(data);
   return true;
+}
+
+// The device of format in the size asked (0 and 0: the default) with paint
+// run on it.
+bool PaintChart(const ChartView& view, ChartFormat format, int width, int height,
+                const Paint& paint, std::string* bytes) {
+  switch (format) {
+    case ChartFormat::Png:
+      if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
+      return PaintPng(width, height, paint, bytes);
+    case ChartFormat::Svg:
+      if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
+      return PaintSvg(view, width, height, paint, bytes);
+    case ChartFormat::Pdf:
+      return PaintPdf(view, width, height, paint, bytes);
+  }
+  return false;
 }
 
 }  // namespace
 
-bool ChartFormatOf(const std::string& fileName, ChartFormat* format) {
-  if (fileName.size() < 5) return false;
-  std::string extension = fileName.substr(fileName.size() - 4);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".png") {
-    *format = ChartFormat::Png;
-  } else if (extension == ".svg") {
-    *format = ChartFormat::Svg;
-  } else if (extension == ".pdf") {
-    *format = ChartFormat::Pdf;
-  } else {
-    return false;
-  }
-  return true;
+bool RenderChart(const PairStore& store, const ChartView& view, ChartFormat format, int width,
+                 int height, std::string* bytes) {
+  // DrawChart as the printout calls it.
+  const Paint draw = [&](QPainter* painter, int left, int bottom, int right, int top) {
+    PainterCanvas canvas(painter);
+    DrawChart(canvas, store, view, left, bottom, right, top, false, nullptr);
+  };
+  return PaintChart(view, format, width, height, draw, bytes);
 }
 
-bool RenderChart(const PairStore& store, const ChartView& view, ChartFormat format, int width, int height,
-                 std::string* bytes) {
-  switch (format) {
-    case ChartFormat::Png:
-      if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
-      return RenderPng(store, view, width, height, bytes);
-    case ChartFormat::Svg:
-      if (width <= 0 || height <= 0) width = DefaultChartWidth, height = DefaultChartHeight;
-      return RenderSvg(store, view, width, height, bytes);
-    case ChartFormat::Pdf:
-      return RenderPdf(store, view, width, height, bytes);
-  }
-  return false;
+bool MapChart(const PairStore& store, const ChartView& view, ChartFormat format, int width,
+              int height, ChartMapping* mapping) {
+  // The screen flag only asks DrawChart to record the mapping.
+  const Paint lay = [&](QPainter* painter, int left, int bottom, int right, int top) {
+    PainterCanvas canvas(painter);
+    DrawChart(canvas, store, view, left, bottom, right, top, true, mapping);
+  };
+  return PaintChart(view, format, width, height, lay, nullptr);
 }
 
 }  // namespace pelmark

@@ -9,19 +9,9 @@
 #include <string>
 
 #include "analysis/ChartDrawing.h"
+#include "drawing/ChartFormat.h"
 
 namespace pelmark {
-
-enum class ChartFormat { Png, Svg, Pdf };
-
-// Default sizes: an image of DefaultChartWidth x DefaultChartHeight pixels;
-// a PDF page of A4 landscape.
-const int DefaultChartWidth = 1600;
-const int DefaultChartHeight = 1200;
-
-// The format named by the file name's extension (.png, .svg, .pdf, any
-// case). Returns false for any other name.
-bool ChartFormatOf(const std::string& fileName, ChartFormat* format);
 
 // Draws the chart of store with view into *bytes. width and height are
 // pixels for PNG and SVG and points (1/72 inch) of the page for PDF; 0 and 0
@@ -30,6 +20,12 @@ bool ChartFormatOf(const std::string& fileName, ChartFormat* format);
 // (bytes unspecified) when the picture cannot be made.
 bool RenderChart(const PairStore& store, const ChartView& view, ChartFormat format, int width,
                  int height, std::string* bytes);
+
+// The mapping DrawChart makes for store when RenderChart draws it in format
+// and size, found without making the file. Returns false when the picture
+// cannot be made.
+bool MapChart(const PairStore& store, const ChartView& view, ChartFormat format, int width,
+              int height, ChartMapping* mapping);
 
 }  // namespace pelmark
 

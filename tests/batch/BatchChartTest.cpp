@@ -1,10 +1,14 @@
 // The batch tool's chart files: each format is a readable file of the
 // asked size, with the chart's title; --axes chooses the view.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -159,6 +163,42 @@ TEST(BatchChart, ChartsHaveAxisTitlesAndALegendUnlessPlain) {
   }
   EXPECT_EQ(titled.find(">Other Relatives<"), std::string::npos) << "a hidden class";
   EXPECT_NE(Chart("chart.png", {}), Chart("plain.png", {"--plain-chart"}));
+}
+
+// Qt comes in a module that only runs which draw load (the program itself
+// links no Qt: layers.batch_without_qt). A copy of the program with no
+// module beside it (or a broken one) still writes lists; a run that would
+// draw fails with the reason, before writing anything.
+TEST(BatchChart, DrawingModuleIsLoadedOnlyToDraw) {
+  TempFolder folder;
+  const std::string program = folder.File("pelmark-batch");
+  WriteFileText(program, ReadFileText(PELMARK_BATCH_PATH));
+  chmod(program.c_str(), 0755);
+  const std::string table = folder.File("pairs.tsv"), err = folder.File("err");
+  auto run = [&](const std::string& options) {
+    const std::string command = "cd '" + folder.path() + "' && ./pelmark-batch " + options +
+                                " --table pairs.tsv '" + GeneratedFixture() + "' >/dev/null 2>err";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const char* module : {"", "not a shared object\n"}) {
+    SCOPED_TRACE(*module == 0 ? "no module" : "a broken module");
+    if (*module != 0) WriteFileText(folder.File("pelmark-drawing.so"), module);
+    EXPECT_EQ(run(""), 0) << ReadFileText(err);
+    EXPECT_TRUE(FileExists(table));
+    std::remove(table.c_str());
+    for (const char* drawing :
+         {"--chart c.png", "--html r.html", "--stream --all-pairs --top 5 --chart c.png"}) {
+      SCOPED_TRACE(drawing);
+      EXPECT_EQ(run(drawing), 1);
+      const std::string said = ReadFileText(err);
+      EXPECT_EQ(said.rfind("pelmark-batch: the drawing module could not be loaded: ", 0), 0u) << said;
+      EXPECT_NE(said.find(*module == 0 ? "pelmark-drawing.so is missing" : "pelmark-drawing.so"),
+                std::string::npos) << said;
+      EXPECT_FALSE(FileExists(table));
+      EXPECT_FALSE(FileExists(folder.File("c.png")) || FileExists(folder.File("r.html")));
+    }
+  }
 }
 
 }  // namespace
