@@ -335,8 +335,8 @@ int RunBatch(const BatchOptions& options, char* programName) {
       if (drawing.Get() == nullptr) return FailureExitStatus;
       ChartFormat format = ChartFormat::Png;
       ChartFormatOf(options.chartFile, &format);
-      if (!drawing.Get()->RenderChart(store, view, format, options.chartWidth, options.chartHeight,
-                                &chartBytes)) {
+      if (!drawing.Get()->RenderChart(store, view, format, options.chartWidth,
+                                      options.chartHeight, &chartBytes)) {
         Report("pelmark-batch: the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }

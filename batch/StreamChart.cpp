@@ -33,7 +33,9 @@ ChartGeometry LayOutChart(DrawingModule& drawing, const PairSums& ranges, const 
   geometry.width = width;
   geometry.height = height;
   ChartMapping mapping;
-  if (!drawing.MapChart(RangesStore(ranges), view, format, width, height, &mapping)) return geometry;
+  if (!drawing.MapChart(RangesStore(ranges), view, format, width, height, &mapping)) {
+    return geometry;
+  }
   geometry.mapping = mapping;
   geometry.known = mapping.meanAxisSpan * mapping.sdAxisSpan != 0;
   return geometry;

@@ -1,5 +1,6 @@
 // The batch tool's chart files: each format is a readable file of the
-// asked size, with the chart's title; --axes chooses the view.
+// asked size, with the chart's title; --axes chooses the view; the module
+// that draws them is loaded only to draw.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -192,7 +193,8 @@ TEST(BatchChart, DrawingModuleIsLoadedOnlyToDraw) {
       SCOPED_TRACE(drawing);
       EXPECT_EQ(run(drawing), 1);
       const std::string said = ReadFileText(err);
-      EXPECT_EQ(said.rfind("pelmark-batch: the drawing module could not be loaded: ", 0), 0u) << said;
+      EXPECT_EQ(said.rfind("pelmark-batch: the drawing module could not be loaded: ", 0), 0u)
+          << said;
       EXPECT_NE(said.find(*module == 0 ? "pelmark-drawing.so is missing" : "pelmark-drawing.so"),
                 std::string::npos) << said;
       EXPECT_FALSE(FileExists(table));
