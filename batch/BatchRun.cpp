@@ -302,8 +302,9 @@ int RunBatch(const BatchOptions& options, char* programName) {
 
   ChartView view = MakeChartView(options);
   // Every step after ordering counts as drawing or writing in --timings:
-  // the kinship points are what the kinship chart and the report draw, the
-  // person lists are text to write.
+  // the kinship points are what the kinship chart and the report draw; the
+  // lists' evidence and filter are set up for writing, and the person lists
+  // are text to write.
   std::vector<KinshipPoint> kinshipPoints;
   if ((options.kinshipAxes && !options.chartFile.empty()) || !options.htmlFile.empty()) {
     auto start = std::chrono::steady_clock::now();
@@ -312,6 +313,7 @@ int RunBatch(const BatchOptions& options, char* programName) {
     times.draw += SecondsSince(start);
   }
   // The pedigree's kinship is set up only when a list needs the evidence.
+  auto listsStart = std::chrono::steady_clock::now();
   std::unique_ptr<EvidenceSource> evidence;
   if (options.flaggedOnly || !options.tableFile.empty() || !options.htmlFile.empty()) {
     evidence = std::make_unique<EvidenceSource>(store);
@@ -321,7 +323,6 @@ int RunBatch(const BatchOptions& options, char* programName) {
   const ListedPairFilter listed(store, view, options.flaggedOnly ? evidence.get() : nullptr,
                                 options.scale);
   std::string chartBytes;
-  auto listsStart = std::chrono::steady_clock::now();
   const PersonLists personLists = MakePersonLists(options, store);
   times.write += SecondsSince(listsStart);
   std::string reportPage;
