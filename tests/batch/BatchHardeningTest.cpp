@@ -1,8 +1,9 @@
 // The batch tool against hostile inputs and outputs: an output that names
-// an input is refused, the system's names of standard output are written
-// in place, a pipe or FIFO is read once, input that is no text is refused
-// with its place, and running out of memory is exit status 1.
+// an input is refused, the system's names of standard output and /dev/null
+// are written in place, a pipe or FIFO is read once, input that is no text
+// is refused with its place, and running out of memory is exit status 1.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,48 @@ TEST(BatchHardening, StandardOutputByAnotherNameIsWrittenInPlace) {
   struct stat info;
   ASSERT_EQ(lstat(link.c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// /dev/null named as any output, whole or streamed, is written in place
+// and stays the device it is (a run as root could rename a file over it).
+TEST(BatchHardening, DevNullStaysADeviceWhateverIsWrittenToIt) {
+  TempFolder folder;
+  const std::string sums = folder.File("sums.1"), part = folder.File("part.1");
+  ASSERT_EQ(RunBatch({"--all-pairs", "--shard", "1/1", "--sums-out", sums, Tiny}, folder.path())
+                .status,
+            0);
+  ASSERT_EQ(RunBatch({"--all-pairs", "--top", "5", "--shard", "1/1", "--sums", sums,
+                      "--part-out", part, Tiny},
+                     folder.path())
+                .status,
+            0);
+  const std::vector<std::string> runs[] = {
+      {"--summary", "/dev/null", Tiny},
+      {"--table", "/dev/null", "--persons", folder.File("persons.tsv"), Tiny},
+      {"--persons", "/dev/null", "--mendel", folder.File("mendel.tsv"), Tiny},
+      {"--mendel", "/dev/null", Tiny},
+      {"--html", "/dev/null", Tiny},
+      {"--stream", "--all-pairs", "--top", "5", "--table", "/dev/null", Tiny},
+      {"--all-pairs", "--shard", "1/1", "--sums-out", "/dev/null", Tiny},
+      {"merge-sums", "--out", "/dev/null", sums},
+      {"--all-pairs", "--top", "5", "--shard", "1/1", "--sums", sums, "--part-out", "/dev/null",
+       Tiny},
+      {"merge", "--all-pairs", "--top", "5", "--summary", "/dev/null", part},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    const BatchResult result = RunBatch(arguments, folder.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    struct stat info;
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    if (!S_ISCHR(info.st_mode)) {
+      // Put the device back for whatever runs next on this machine.
+      unlink("/dev/null");
+      mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3));
+      chmod("/dev/null", 0666);
+      FAIL() << "/dev/null was replaced";
+    }
+  }
 }
 
 // A pipe, a FIFO and process substitution are read once and give the
