@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -183,47 +184,77 @@ bool WriteTopLines(const PairStore& store, const ListedPairFilter& listed, int t
   return write(text.data(), text.size());
 }
 
-// Writes the line of every shown pair, most outlying first. The records are
-// taken a block at a time; the threads format the parts of a block side by
-// side and the parts are written in order, so the text is the same for any
-// thread count. A block is written on a thread of its own while the next
-// one is formatted: the copying into the file takes about as long as the
-// formatting, and would otherwise leave all but one core idle. Parts are
-// small so the text in hand stays a few megabytes.
+// Writes the line of every shown pair, most outlying first. The records
+// are cut into parts of a few thousand, taken in turn by whichever thread
+// is free; a part is written once it and every part before it are made, by
+// the thread that finds it so, so the text is the same for any thread
+// count. No thread waits on another while parts are left (a barrier per
+// block would idle one thread whenever the other is held up, as by the
+// kernel copying text into the file), and none runs ahead of the writing
+// by more than a few parts, so the text in hand stays a few megabytes.
 bool WriteAllLines(const PairStore& store, const ListedPairFilter& listed, int threads,
                    const AppendLine& appendLine, const ByteWriter& write) {
   const int threadCount = ThreadCount(threads);
   const int64_t partSize = 1 << 12;
-  const int64_t blockSize = partSize * threadCount;
-  std::vector<std::string> parts(threadCount), writing(threadCount);
-  std::future<bool> written;
-  auto writeBlock = [&writing, &write]() {
-    for (const std::string& part : writing) {
-      if (!part.empty() && !write(part.data(), part.size())) return false;
-    }
-    return true;
-  };
-  for (int64_t blockEnd = store.Count(); blockEnd > 0; blockEnd -= blockSize) {
-    const int64_t blockBegin = std::max<int64_t>(0, blockEnd - blockSize);
-    RunTasks(threadCount, threadCount, [&](int64_t t) {
-      // The text grows in a string of the thread's own: the parts' string
-      // headers share cache lines, and every line appended changes one.
-      std::string text;
-      text.swap(parts[t]);
-      text.clear();
-      const int64_t end = blockEnd - t * partSize;
-      const int64_t begin = std::max(blockBegin, end - partSize);
-      for (int64_t i = end - 1; i >= begin; i--) {
-        const PairRecord& record = store.records[i];
-        if (listed.Lists(record)) appendLine(record, &text);
+  const int64_t records = store.Count();
+  const int64_t parts = (records + partSize - 1) / partSize;
+  // Part k's text waits in slot k % slots until written.
+  const int64_t slots = 4 * int64_t{threadCount};
+  std::vector<std::string> slotTexts(slots);
+  std::vector<char> slotMade(slots, 0);
+  std::mutex mutex;
+  std::condition_variable partWritten;
+  int64_t nextToTake = 0, nextToWrite = 0;
+  bool writing = false, failed = false;
+
+  RunTasks(threadCount, threadCount, [&](int64_t) {
+    // The text grows in a string of the thread's own: the slots' string
+    // headers share cache lines, and every line appended changes one.
+    std::string text;
+    std::unique_lock<std::mutex> lock(mutex);
+    // A thread that throws stops the others, which may be waiting on it.
+    try {
+      for (;;) {
+        partWritten.wait(lock, [&] {
+          return failed || nextToTake >= parts || nextToTake < nextToWrite + slots;
+        });
+        if (failed || nextToTake >= parts) return;
+        const int64_t part = nextToTake++;
+        lock.unlock();
+        text.clear();
+        const int64_t end = records - part * partSize;
+        const int64_t begin = std::max<int64_t>(0, end - partSize);
+        for (int64_t i = end - 1; i >= begin; i--) {
+          const PairRecord& record = store.records[i];
+          if (listed.Lists(record)) appendLine(record, &text);
+        }
+        lock.lock();
+        slotTexts[part % slots].swap(text);
+        slotMade[part % slots] = 1;
+        if (writing) continue;
+        // This thread writes every made part in order, the lock released
+        // while it writes.
+        writing = true;
+        while (!failed && nextToWrite < parts && slotMade[nextToWrite % slots]) {
+          const int64_t slot = nextToWrite % slots;
+          lock.unlock();
+          const bool ok = write(slotTexts[slot].data(), slotTexts[slot].size());
+          lock.lock();
+          slotMade[slot] = 0;
+          nextToWrite++;
+          if (!ok) failed = true;
+          partWritten.notify_all();
+        }
+        writing = false;
       }
-      parts[t].swap(text);
-    });
-    if (written.valid() && !written.get()) return false;
-    parts.swap(writing);
-    written = std::async(std::launch::async, writeBlock);
-  }
-  return !written.valid() || written.get();
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      failed = true;
+      partWritten.notify_all();
+      throw;
+    }
+  });
+  return !failed;
 }
 
 // Makes a list's text while it is written: header, then one line per
