@@ -8,6 +8,7 @@
 
 #include "tests/batch/BatchProcess.h"
 #include "tests/batch/GeneratedFixture.h"
+#include "tools/generator/PedigreeGenerator.h"
 
 namespace {
 
@@ -28,6 +29,37 @@ TEST(BatchThreads, ListsAreTheSameForAnyThreadCount) {
   const size_t persons = SplitLines(ReadFileText(GeneratedFixture())).size();
   EXPECT_EQ(SplitLines(table[0]).size(), 1 + persons * (persons - 1) / 2);
   EXPECT_TRUE(summary[0] == summary[1]);
+  EXPECT_TRUE(table[0] == table[1]);
+}
+
+// A table of many parts (tens of thousands of pairs): made by three
+// threads, it is the text of the one-thread run that lists every pair
+// through --top, which writes the pairs one after another.
+TEST(BatchThreads, TableOfManyPartsIsWrittenInOrder) {
+  TempFolder folder;
+  GeneratorOptions options;
+  options.seed = 5;
+  options.familyCount = 50;
+  options.familySize = 7;
+  options.markerCount = 20;
+  const std::string ped = folder.File("many.ped");
+  WriteFileText(ped, GeneratePedigree(options).text);
+  std::string table[2];
+  const std::vector<std::string> runs[2] = {{"--threads", "3"},
+                                            {"--threads", "1", "--top", "1000000"}};
+  for (int run = 0; run < 2; run++) {
+    std::vector<std::string> arguments = runs[run];
+    for (const char* argument : {"--all-pairs", "--classes", "all", "--min-genotypes", "-1"}) {
+      arguments.push_back(argument);
+    }
+    arguments.push_back("--table");
+    arguments.push_back(folder.File("pairs.tsv"));
+    arguments.push_back(ped);
+    BatchResult result = RunBatch(arguments, folder.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    table[run] = ReadFileText(folder.File("pairs.tsv"));
+  }
+  EXPECT_GT(SplitLines(table[0]).size(), 50000u);
   EXPECT_TRUE(table[0] == table[1]);
 }
 
