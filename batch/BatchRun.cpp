@@ -364,11 +364,12 @@ int RunBatch(const BatchOptions& options, char* programName) {
     PendingOutput pending{output.path, nullptr};
     if (output.kind == OutputKind::Chart) {
       auto start = std::chrono::steady_clock::now();
-      if (drawing.Get() == nullptr) return FailureExitStatus;
+      DrawingModule* module = drawing.Get();
+      if (module == nullptr) return FailureExitStatus;
       ChartFormat format = ChartFormat::Png;
       ChartFormatOf(options.chartFile, &format);
-      if (!drawing.Get()->RenderChart(store, view, format, options.chartWidth,
-                                      options.chartHeight, &chartBytes)) {
+      if (!module->RenderChart(store, view, format, options.chartWidth, options.chartHeight,
+                               &chartBytes)) {
         Report("pelmark-batch: the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }

@@ -217,13 +217,14 @@ int WritePartOutputs(const BatchOptions& options, const PairPart& part, DrawingO
     PendingOutput pending{output.path, nullptr};
     if (std::string(output.option) == "--chart") {
       auto start = std::chrono::steady_clock::now();
-      if (drawing.Get() == nullptr) return FailureExitStatus;
-      ChartFormat format = ChartFormat::Png;
-      ChartFormatOf(options.chartFile, &format);
+      DrawingModule* module = drawing.Get();
+      if (module == nullptr) return FailureExitStatus;
+      ChartFormat format;
+      ChartChoice(options, &format);
       const PairStore store = ChartStoreOf(part);
       const ChartView view = MakeView(options, part.title);
-      if (!drawing.Get()->RenderChart(store, view, format, options.chartWidth,
-                                      options.chartHeight, &chartBytes)) {
+      if (!module->RenderChart(store, view, format, options.chartWidth, options.chartHeight,
+                               &chartBytes)) {
         Report("the chart could not be drawn into " + output.path);
         return FailureExitStatus;
       }
